@@ -1,0 +1,48 @@
+# The two commands of the README: `make run` and `make test`. Both install what is missing.
+BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+GENERATOR ?= Ninja
+CMAKE_FLAGS ?=
+
+.PHONY: all deps deps-test build build-test run test test-sanitize format format-check ci clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh run
+
+deps-test:
+	@tools/install-deps.sh test
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -G $(GENERATOR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) --target tatayoko
+
+run: build
+	@tools/run-game.sh $(BUILD_DIR)/bin/tatayoko
+
+build-test: deps-test
+	cmake -S . -B $(BUILD_DIR) -G $(GENERATOR) -DTATAYOKO_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR)
+
+test: build-test
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -LE long
+
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps-test
+	cmake -S . -B $(SANITIZE_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	  -DTATAYOKO_WERROR=ON -DTATAYOKO_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_DIR)
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -LE long
+
+FORMAT_FILES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
+
+format:
+	clang-format -i $(FORMAT_FILES)
+
+format-check: deps-test
+	clang-format --dry-run --Werror $(FORMAT_FILES)
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
