@@ -1,0 +1,33 @@
+// Twips, the game's font and the font substitutions.
+#include "ui/layout.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace tatayoko {
+
+int Twips(int twips) {
+  return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
+}
+
+QRect TwipsRect(int left, int top, int width, int height) {
+  return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+QFont GameFont(double points, FontStyle style) {
+  QFont font(kGameFontFace);
+  font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
+  font.setBold((style & kBold) != 0);
+  font.setItalic((style & kItalic) != 0);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+void InstallFontSubstitutions() {
+  // Monapo was drawn to the widths of the face the layouts were measured with, so texts
+  // break and fit the same way; IPAPGothic is the common fallback on Debian systems.
+  QFont::insertSubstitutions(kGameFontFace, {QStringLiteral("Monapo"), QStringLiteral("IPAPGothic"),
+                                             QStringLiteral("IPA Pゴシック")});
+}
+
+}  // namespace tatayoko
