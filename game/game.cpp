@@ -302,6 +302,8 @@ void Game::PlaceChip(int chip, int entry) {
 }
 
 void Game::ComputerTurn() {
+  if (beforeComputerChoice_)
+    beforeComputerChoice_(state_.Turn);
   if (computer_.ChooseMove(state_.MoveNo) < 0) {
     LoseForNoMove();
     return;

@@ -13,7 +13,9 @@
 //   due waits and is played when the hold is released.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "ai/computer.h"
 #include "game/board_file.h"
@@ -71,6 +73,12 @@ class Game {
   // The computer's turn: choose now, play when the pause is over.
   void ComputerTurn();
   void PlayChosenMove();
+  // Called with the seat about to choose, right before each computer choice. The game's
+  // settings hold one level for both seats; a caller that pits two levels against each
+  // other sets the level of that seat here.
+  void SetBeforeComputerChoice(std::function<void(int seat)> hook) {
+    beforeComputerChoice_ = std::move(hook);
+  }
   // The delay that makes the wait end on the rounded end time of an n-second pause.
   double PauseDelay(int n);
 
@@ -105,6 +113,7 @@ class Game {
   Platform::TimerId pendingTimer_ = 0;
   bool dueWhileHeld_ = false;
   int holds_ = 0;
+  std::function<void(int seat)> beforeComputerChoice_;
 };
 
 }  // namespace tatayoko
