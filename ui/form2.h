@@ -5,6 +5,7 @@
 
 #include "game/settings.h"
 
+class QCloseEvent;
 class QGroupBox;
 class QKeyEvent;
 class QPushButton;
@@ -30,7 +31,7 @@ class Form2 : public QDialog {
   void Command1Click();
 
   Settings& settings_;
-  QGroupBox* frames_[8] = {};      // Frame1..Frame7, index 0 unused
+  QGroupBox* frames_[8] = {};       // Frame1..Frame7, index 0 unused
   QRadioButton* options_[17] = {};  // Option1..Option16, index 0 unused
   QPushButton* command1_ = nullptr;
 };

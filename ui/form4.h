@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+class QCloseEvent;
+
 namespace tatayoko {
 
 class Form4 : public QDialog {
@@ -10,6 +12,12 @@ class Form4 : public QDialog {
 
  public:
   explicit Form4(QWidget* mainWindow);
+
+  // The window has no commands: only its close box closes it, Escape does nothing.
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 };
 
 }  // namespace tatayoko

@@ -1,0 +1,183 @@
+#include "ui/form2.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ui/layout.h"
+#include "ui/window_placement.h"
+
+namespace tatayoko {
+
+namespace {
+
+const QColor kBackground{0xC0, 0xC0, 0xFF};
+
+struct OptionLayout {
+  int number;  // OptionN
+  const char16_t* caption;
+  int left, top, width, height;
+};
+
+struct FrameLayout {
+  const char16_t* caption;
+  int top, height;
+  QColor captionColour;
+  int firstOption, lastOption;
+  int selectedInLayout;
+};
+
+// Frames are all 240 twips from the left and 5775 twips wide.
+const FrameLayout kFrames[8] = {
+    {},
+    {u"先手", 240, 975, QColor(0xFF, 0x00, 0x00), 1, 2, 1},
+    {u"後手", 1440, 975, QColor(0x00, 0x00, 0xFF), 3, 4, 4},
+    {u"Ｃｏｍｐ\u3000Ｌｅｖｅｌ", 2640, 1215, QColor(0x00, 0xC0, 0x00), 5, 7, 6},
+    {u"手順の表示", 4080, 1095, QColor(0xFF, 0xFF, 0x00), 8, 9, 9},
+    {u"チップ", 5400, 975, QColor(0xFF, 0x80, 0x00), 10, 12, 10},
+    {u"置き方", 6600, 1215, QColor(0xC0, 0x00, 0xC0), 13, 14, 13},
+    {u"ドミノの色", 8040, 975, QColor(0x40, 0x00, 0x00), 15, 16, 15},
+};
+
+// Positions inside the enclosing frame.
+const OptionLayout kOptions[17] = {
+    {},
+    {1, u"Ｈｕｍａｎ", 1200, 360, 1935, 495},
+    {2, u"Ｃｏｍｐ", 3360, 360, 1935, 495},
+    {3, u"Ｈｕｍａｎ", 1200, 360, 1935, 495},
+    {4, u"Ｃｏｍｐ", 3360, 360, 1935, 495},
+    {5, u"Ｌｅｖｅｌ１", 720, 480, 1455, 495},
+    {6, u"Ｌｅｖｅｌ２", 2280, 480, 1455, 495},
+    {7, u"Ｌｅｖｅｌ３", 3840, 480, 1455, 495},
+    {8, u"表示", 1200, 360, 1935, 495},
+    {9, u"非表示", 3480, 360, 1935, 495},
+    {10, u"置かない", 720, 360, 1455, 495},
+    {11, u"１個置く", 2280, 360, 1455, 495},
+    {12, u"２個置く", 3840, 360, 1455, 495},
+    {13, u"先手タテ、後手ヨコ", 720, 360, 2415, 735},
+    {14, u"タテヨコ自由", 3480, 480, 2055, 495},
+    {15, u"赤と青", 1200, 360, 1935, 495},
+    {16, u"茶のみ", 3480, 360, 1935, 495},
+};
+
+QString Text(const char16_t* text) {
+  return QString::fromUtf16(text);
+}
+
+}  // namespace
+
+Form2::Form2(Settings& settings, QWidget* mainWindow) : QDialog(mainWindow), settings_(settings) {
+  setObjectName(QStringLiteral("Form2"));
+  SetUpSecondaryWindow(this, QStringLiteral("ゲーム設定"), 6420, 9735, kBackground);
+
+  // The option buttons keep the dialog's own text colour, not their frame's caption colour.
+  const QPalette optionPalette = palette();
+  for (int f = 1; f <= 7; ++f) {
+    const FrameLayout& layout = kFrames[f];
+    auto* frame = new QGroupBox(Text(layout.caption), this);
+    frame->setObjectName(QStringLiteral("Frame%1").arg(f));
+    frame->setGeometry(TwipsRect(240, layout.top, 5775, layout.height));
+    frame->setFont(GameFont(15.75, kBold));
+    QPalette framePalette = frame->palette();
+    framePalette.setColor(QPalette::WindowText, layout.captionColour);
+    framePalette.setColor(QPalette::Text, layout.captionColour);
+    frame->setPalette(framePalette);
+    frames_[f] = frame;
+    for (int n = layout.firstOption; n <= layout.lastOption; ++n) {
+      const OptionLayout& option = kOptions[n];
+      auto* button = new QRadioButton(Text(option.caption), frame);
+      button->setObjectName(QStringLiteral("Option%1").arg(n));
+      button->setGeometry(TwipsRect(option.left, option.top, option.width, option.height));
+      button->setFont(GameFont(12, kBold));
+      button->setPalette(optionPalette);
+      button->setChecked(n == layout.selectedInLayout);
+      options_[n] = button;
+    }
+  }
+
+  command1_ = new QPushButton(QStringLiteral("OK"), this);
+  command1_->setObjectName(QStringLiteral("Command1"));
+  command1_->setGeometry(TwipsRect(2160, 9120, 1575, 495));
+  command1_->setFont(GameFont(12, kBold));
+  // Neither default nor cancel button: Enter presses it only while it has the focus.
+  command1_->setAutoDefault(false);
+  command1_->setDefault(false);
+  connect(command1_, &QPushButton::clicked, this, &Form2::Command1Click);
+
+  // Frames top to bottom, buttons left to right, with "OK" between 手順の表示 and チップ.
+  QWidget* previous = nullptr;
+  const auto chain = [&previous](QWidget* next) {
+    if (previous != nullptr) {
+      setTabOrder(previous, next);
+    }
+    previous = next;
+  };
+  for (int n = 1; n <= 9; ++n) {
+    chain(options_[n]);
+  }
+  chain(command1_);
+  for (int n = 10; n <= 16; ++n) {
+    chain(options_[n]);
+  }
+
+  PlaceSecondaryWindow(this, mainWindow);
+  FormLoad();
+}
+
+void Form2::FormLoad() {
+  options_[settings_.PlayerKind[1] != 0 ? 2 : 1]->setChecked(true);
+  options_[settings_.PlayerKind[2] != 0 ? 4 : 3]->setChecked(true);
+  // A level or chip count that no button stands for keeps the layout's selection.
+  if (settings_.CompLevel >= 1 && settings_.CompLevel <= 3) {
+    options_[4 + settings_.CompLevel]->setChecked(true);
+  }
+  options_[settings_.ShowOrder == 1 ? 8 : 9]->setChecked(true);
+  if (settings_.ChipCount >= 0 && settings_.ChipCount <= 2) {
+    options_[10 + settings_.ChipCount]->setChecked(true);
+  }
+  options_[settings_.PlaceRule == 0 ? 13 : 14]->setChecked(true);
+  const bool redAndBlue = settings_.DominoColor[1] == 2 && settings_.DominoColor[2] == 3;
+  options_[redAndBlue ? 15 : 16]->setChecked(true);
+}
+
+void Form2::Command1Click() {
+  settings_.PlayerKind[1] = options_[1]->isChecked() ? kPerson : kComputer;
+  settings_.PlayerKind[2] = options_[3]->isChecked() ? kPerson : kComputer;
+  settings_.CompLevel = options_[5]->isChecked() ? 1 : options_[6]->isChecked() ? 2 : 3;
+  settings_.ShowOrder = options_[8]->isChecked() ? 1 : 0;
+  settings_.ChipCount = options_[10]->isChecked() ? 0 : options_[11]->isChecked() ? 1 : 2;
+  settings_.PlaceRule = options_[13]->isChecked() ? kFixedRule : kFreeRule;
+  if (options_[15]->isChecked()) {
+    settings_.DominoColor[1] = 2;
+    settings_.DominoColor[2] = 3;
+  } else {
+    settings_.DominoColor[1] = 4;
+    settings_.DominoColor[2] = 4;
+  }
+  done(QDialog::Accepted);
+}
+
+void Form2::reject() {}
+
+void Form2::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && focusWidget() == command1_) {
+    command1_->click();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void Form2::closeEvent(QCloseEvent* event) {
+  // The close box closes without writing anything back.
+  done(QDialog::Rejected);
+  event->accept();
+}
+
+}  // namespace tatayoko
