@@ -2,6 +2,7 @@
 #include "ui/layout.h"
 
 #include <QStringList>
+#include <QtGlobal>
 #include <cmath>
 
 namespace tatayoko {
@@ -31,3 +32,11 @@ void InstallFontSubstitutions() {
 }
 
 }  // namespace tatayoko
+
+// The pictures are compiled into the window library, and nothing refers to them by name, so
+// a program linking that library would lose them without this reference.
+static int InitGameResources() {
+  Q_INIT_RESOURCE(assets);
+  return 0;
+}
+Q_CONSTRUCTOR_FUNCTION(InitGameResources)
