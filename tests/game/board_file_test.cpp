@@ -117,6 +117,7 @@ TEST(BoardFile, ShippedLibraryLoadsAndEveryBoardHasAFirstMove) {
     const MoveCounts counts =
         CountMoves(lib.BoardCells[b], lib.BoardWidths[b], lib.BoardHeights[b]);
     EXPECT_GT(counts.VertMoves, 0) << "board " << b << " leaves the first player no move";
+    EXPECT_GT(counts.HorizMoves, 0) << "board " << b << " leaves the second player no move";
   }
 }
 
