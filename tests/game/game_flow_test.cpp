@@ -171,7 +171,7 @@ TEST_F(GameFlow, MoveNumbersOnTheDominoes) {
   EXPECT_EQ(view.shownMoveNo, 9);
   EXPECT_EQ(view.winner, "Human1の勝ち！");
 
-  Load({{"oooooooooo"[0] == 'o' ? "ooooooooo" : "", "ooooooooo", "ooooooooo"}});
+  Load({{"ooooooooo", "ooooooooo", "ooooooooo"}});
   settings.ShowOrder = 1;
   settings.PlaceRule = kFreeRule;
   game.StartCommand();
@@ -239,8 +239,7 @@ TEST_F(GameFlow, PhasesOfAGame) {
 }
 
 TEST_F(GameFlow, EndedPhaseKeepsMoveInputForTheWinner) {
-  // 4x2: V(1,1) leaves horizontal (3,1)-(4,1) and (3,2)-(4,2)... the second player takes one,
-  // the first player takes the last vertical pair beside it and wins.
+  // 4x2: the second player's last move leaves no vertical pair, so the second player wins.
   Load({{"oooo", "oooo"}});
   game.StartCommand();
   game.SlotClick(VerticalSlot(1, 1));
@@ -250,7 +249,7 @@ TEST_F(GameFlow, EndedPhaseKeepsMoveInputForTheWinner) {
   game.SlotClick(HorizontalSlot(2, 2));
   ASSERT_EQ(state().Winner, 2);
   ASSERT_EQ(platform.beeps(), 3);
-  // The winner is still the seat in Turn, but has no place left: a click beeps.
+  // The winner is still the seat in Turn; every place is covered, so a click beeps.
   game.SlotClick(HorizontalSlot(1, 1));
   EXPECT_EQ(platform.beeps(), 4);
 
@@ -261,7 +260,7 @@ TEST_F(GameFlow, EndedPhaseKeepsMoveInputForTheWinner) {
   game.SlotClick(HorizontalSlot(1, 3));
   ASSERT_EQ(state().Winner, 0);
   game.SlotClick(VerticalSlot(1, 1));
-  ASSERT_EQ(state().Winner, 1);  // (3,3)-(2,3)? no: row 3 is taken, no horizontal pair left
+  ASSERT_EQ(state().Winner, 1);  // no horizontal pair is left, the column (3,1)-(3,2) is
   platform.ResetBeeps();
   const int moveNo = state().MoveNo;
   game.SlotClick(VerticalSlot(3, 1));
