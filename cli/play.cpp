@@ -1,0 +1,144 @@
+// `play`: computer against computer through the game's own flow, so that chips, the level
+// policy and the winner rule are exactly the game's; only the pause is skipped, by firing
+// the game's timers at once.
+#include "cli/play.h"
+
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "cli/stats.h"
+#include "game/game.h"
+#include "game/game_view.h"
+#include "game/settings.h"
+#include "platform/headless_platform.h"
+
+namespace tatayoko::cli {
+namespace {
+
+constexpr int kMaxGames = 10'000'000;
+
+constexpr char kHelp[] =
+    "usage: tatayoko-cli play FILE BOARD --first LEVEL --second LEVEL [OPTIONS]\n"
+    "\n"
+    "Plays games between two computer seats on board BOARD of FILE, with the game's level\n"
+    "policy, chips and winner rule and without the pause between moves, and prints the games\n"
+    "won by each seat with the rate and its 95% confidence interval (Wilson score interval).\n"
+    "\n"
+    "options:\n"
+    "  --first LEVEL              level 1..3 of the first seat (vertical under the fixed rule)\n"
+    "  --second LEVEL             level 1..3 of the second seat\n"
+    "  --rule fixed|free          placement rule (default fixed)\n"
+    "  --chips 0|1|2              blocking chips laid before each game (default 0)\n"
+    "  --colors red-blue|brown    domino colours, which also colour the chips (default red-blue)\n"
+    "  --games N                  number of games, 1..10000000 (default 1000)\n"
+    "  --seed S                   seed of the random source (default 1); the same seed gives\n"
+    "                             the same games\n"
+    "  --moves                    print each game's moves as slot numbers, one game a line\n";
+
+// Keeps the slots of the dominoes shown since the board was last cleared: the moves of the
+// game in play, in order.
+class MoveRecorder : public NullView {
+ public:
+  void ClearWindow() override { slots_.clear(); }
+  void ShowDomino(int slotIndex, int) override { slots_.push_back(slotIndex); }
+  const std::vector<int>& slots() const { return slots_; }
+
+ private:
+  std::vector<int> slots_;
+};
+
+std::string Percent(double fraction) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(1) << 100.0 * fraction << "%";
+  return text.str();
+}
+
+}  // namespace
+
+MatchResult PlayMatch(const BoardLibrary& library, const MatchSettings& match,
+                      const std::function<void(const std::vector<int>&, int)>& onGame) {
+  Settings settings;
+  HeadlessPlatform platform(match.seed);
+  MoveRecorder view;
+  Game game(settings, platform, view);
+  game.FormLoad(library);  // sets the default settings, so ours come after it
+  settings.PlayerKind = {0, kComputer, kComputer};
+  settings.PlaceRule = match.placeRule;
+  settings.ChipCount = match.chipCount;
+  settings.DominoColor = match.dominoColor;
+  game.BoardNumberChanged(match.boardNo);
+  game.SetBeforeComputerChoice([&settings, &match](int seat) {
+    settings.CompLevel = match.levels[static_cast<std::size_t>(seat)];
+  });
+
+  MatchResult result;
+  for (int g = 0; g < match.games; ++g) {
+    game.StartCommand();
+    platform.RunTimers();
+    const int winner = game.State().Winner;
+    if (game.Playing() || (winner != 1 && winner != 2))
+      throw std::logic_error("a game did not come to an end");
+    ++result.games;
+    ++result.wins[static_cast<std::size_t>(winner)];
+    if (onGame)
+      onGame(view.slots(), winner);
+  }
+  return result;
+}
+
+int RunPlay(const std::vector<std::string>& words, std::ostream& out, std::ostream&) {
+  const Arguments args(
+      words, {"--first", "--second", "--rule", "--chips", "--colors", "--games", "--seed"},
+      {"--moves"});
+  if (args.Help()) {
+    out << kHelp;
+    return 0;
+  }
+  args.ExpectPositionals(2, 2, "FILE BOARD");
+  MatchSettings match;
+  match.levels[1] = static_cast<int>(ParseNumber(args.Required("--first"), "--first", 1, 3));
+  match.levels[2] = static_cast<int>(ParseNumber(args.Required("--second"), "--second", 1, 3));
+  match.placeRule = ParseRule(args.Value("--rule").value_or("fixed"), "--rule");
+  match.chipCount =
+      static_cast<int>(ParseNumber(args.Value("--chips").value_or("0"), "--chips", 0, 2));
+  match.dominoColor = ParseColors(args.Value("--colors").value_or("red-blue"), "--colors");
+  match.games = static_cast<int>(
+      ParseNumber(args.Value("--games").value_or("1000"), "--games", 1, kMaxGames));
+  match.seed = ParseSeed(args.Value("--seed").value_or("1"), "--seed");
+  const bool showMoves = args.Flag("--moves");
+
+  const BoardLibrary library = LoadLibrary(args.Positionals()[0]);
+  match.boardNo = ParseBoardNumber(args.Positionals()[1], library);
+
+  const MatchResult result =
+      PlayMatch(library, match, [&out, showMoves](const std::vector<int>& slots, int) {
+        if (!showMoves)
+          return;
+        for (std::size_t i = 0; i < slots.size(); ++i)
+          out << (i > 0 ? " " : "") << slots[i];
+        out << "\n";
+      });
+
+  out << "board " << match.boardNo << " (" << library.BoardWidths[match.boardNo] << "x"
+      << library.BoardHeights[match.boardNo] << "), "
+      << (match.placeRule == kFreeRule ? "free" : "fixed") << " rule, " << match.chipCount
+      << (match.chipCount == 1 ? " chip, " : " chips, ") << result.games
+      << (result.games == 1 ? " game, seed " : " games, seed ") << match.seed << "\n";
+  constexpr const char* kSeatNames[] = {"", "first", "second"};
+  for (int seat = 1; seat <= 2; ++seat) {
+    const int wins = result.wins[static_cast<std::size_t>(seat)];
+    const Interval interval = WilsonInterval(wins, result.games);
+    out << kSeatNames[seat] << " (level " << match.levels[static_cast<std::size_t>(seat)]
+        << "): " << wins << (wins == 1 ? " win, " : " wins, ")
+        << Percent(static_cast<double>(wins) / result.games) << " [" << Percent(interval.low)
+        << ", " << Percent(interval.high) << "]\n";
+  }
+  return 0;
+}
+
+}  // namespace tatayoko::cli

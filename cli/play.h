@@ -1,0 +1,34 @@
+// Games between two computer seats, played by the game's own flow.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "game/board_file.h"
+
+namespace tatayoko::cli {
+
+struct MatchSettings {
+  int boardNo = 1;
+  std::array<int, 3> levels{0, 1, 1};  // computer level of each seat, entry 0 unused
+  int placeRule = 0;
+  int chipCount = 0;
+  std::array<int, 3> dominoColor{0, 2, 3};
+  int games = 1;
+  std::uint64_t seed = 1;
+};
+
+struct MatchResult {
+  int games = 0;
+  std::array<int, 3> wins{};  // games won by each seat, entry 0 unused
+};
+
+// Plays the games one after the other on one game object and one seeded random source, so
+// that the same settings give the same games. `onGame` gets each game's moves as slot
+// numbers and its winner.
+MatchResult PlayMatch(const BoardLibrary& library, const MatchSettings& match,
+                      const std::function<void(const std::vector<int>& slots, int winner)>& onGame);
+
+}  // namespace tatayoko::cli
