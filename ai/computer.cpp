@@ -184,13 +184,20 @@ void Computer::EvaluateWorkBoard() {
   }
 }
 
+// With an empty list the choice procedures leave SlotIndex alone; ChooseMove reports -1.
 void Computer::PickRandomMove() {
+  if (CandCount == 0)
+    return;
   CandPick = RandomIndex(CandCount);
   state_.SlotIndex = CandSlot[CandPick];
 }
 
 void Computer::PickBestMove() {
   ScoreMoves();
+  PickBestScored();
+}
+
+void Computer::PickBestScored() {
   for (int s = 10; s >= -10; --s) {
     for (int n = 1; n <= CandCount; ++n) {
       if (CandScore[n] == s) {
@@ -199,7 +206,8 @@ void Computer::PickBestMove() {
       }
     }
   }
-  // No score within -10..10: take one of the candidates with the highest score.
+  // No score within -10..10: the search alone would choose nothing and leave SlotIndex as
+  // it was, so take one of the candidates with the highest score instead.
   if (CandCount == 0)
     return;
   int best = CandScore[1];
@@ -220,6 +228,12 @@ void Computer::PickAmongBest(int s) {
 
 void Computer::PickFreeRuleMove() {
   ScoreMoves();
+  PickFreeRuleScored();
+}
+
+void Computer::PickFreeRuleScored() {
+  if (CandCount == 0)
+    return;
   for (int n = 1; n <= CandCount; ++n) {
     SwapWith = RandomIndex(CandCount);
     std::swap(CandX[n], CandX[SwapWith]);

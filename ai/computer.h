@@ -38,11 +38,15 @@ class Computer {
   void ScoreHorizMoves();
   void EvaluateWorkBoard();
 
-  // Move choice.
+  // Move choice. PickBestMove and PickFreeRuleMove score the candidates and then choose on
+  // the scored list; the second halves stand alone so that a list with given scores can be
+  // put through the same choice.
   void PickRandomMove();
   void PickBestMove();
+  void PickBestScored();
   void PickAmongBest(int s);
   void PickFreeRuleMove();
+  void PickFreeRuleScored();
 
   // The candidate list: entries 1..CandCount, entry 0 never used.
   int CandCount = 0;
