@@ -59,6 +59,9 @@ int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     } catch (const FileError& e) {
       err << e.what() << "\n";
       return 1;
+    } catch (const std::exception& e) {
+      err << kToolName << " " << name << ": " << e.what() << "\n";
+      return 1;
     }
   }
   err << kToolName << ": unknown command '" << name << "' (see " << kToolName << " --help)\n";
