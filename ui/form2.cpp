@@ -67,6 +67,15 @@ QString Text(const char16_t* text) {
   return QString::fromUtf16(text);
 }
 
+// A click anywhere on the button selects it, not only on its circle and caption.
+class OptionButton : public QRadioButton {
+ public:
+  OptionButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {}
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 }  // namespace
 
 Form2::Form2(Settings& settings, QWidget* mainWindow) : QDialog(mainWindow), settings_(settings) {
@@ -74,7 +83,9 @@ Form2::Form2(Settings& settings, QWidget* mainWindow) : QDialog(mainWindow), set
   SetUpSecondaryWindow(this, QStringLiteral("ゲーム設定"), 6420, 9735, kBackground);
 
   // The option buttons keep the dialog's own text colour, not their frame's caption colour.
-  const QPalette optionPalette = palette();
+  QPalette optionPalette;
+  optionPalette.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
+  optionPalette.setColor(QPalette::Text, palette().color(QPalette::Text));
   for (int f = 1; f <= 7; ++f) {
     const FrameLayout& layout = kFrames[f];
     auto* frame = new QGroupBox(Text(layout.caption), this);
@@ -88,7 +99,7 @@ Form2::Form2(Settings& settings, QWidget* mainWindow) : QDialog(mainWindow), set
     frames_[f] = frame;
     for (int n = layout.firstOption; n <= layout.lastOption; ++n) {
       const OptionLayout& option = kOptions[n];
-      auto* button = new QRadioButton(Text(option.caption), frame);
+      auto* button = new OptionButton(Text(option.caption), frame);
       button->setObjectName(QStringLiteral("Option%1").arg(n));
       button->setGeometry(TwipsRect(option.left, option.top, option.width, option.height));
       button->setFont(GameFont(12, kBold));
