@@ -90,11 +90,6 @@ Form1::Form1(Settings& settings, Platform& platform, QWidget* parent)
   icon.addFile(QStringLiteral(":/icon32.png"), QSize(32, 32));
   setWindowIcon(icon);
 
-  QPalette green = palette();
-  green.setColor(QPalette::Window, kWindowGreen);
-  setPalette(green);
-  setAutoFillBackground(true);
-
   LoadPictures();
   BuildMenus();
 
@@ -102,6 +97,8 @@ Form1::Form1(Settings& settings, Platform& platform, QWidget* parent)
   // or scales when the window changes size.
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("client"));
+  QPalette green = client->palette();
+  green.setColor(QPalette::Window, kWindowGreen);
   client->setPalette(green);
   client->setAutoFillBackground(true);
   setCentralWidget(client);
