@@ -1,0 +1,166 @@
+#!/bin/sh
+# Installs the game into a temporary prefix and checks the installed tree as a user gets it:
+# the layout and its relative links, the icons, the desktop entry and the AppStream metainfo,
+# and that both programs find their boards through the links from another working directory.
+# Usage: tools/check-install.sh [BUILD_DIR]
+#   Without BUILD_DIR a fresh build is configured in a temporary folder.
+# Exits non-zero on the first failure.
+set -eu
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/tatayoko-install.XXXXXX")
+game_pid=""
+cleanup() {
+  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "check-install: FAILED: $*" >&2
+  exit 1
+}
+step() { echo "check-install: $*"; }
+
+for tool in cmake desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (tools/install-deps.sh test installs it)"
+done
+
+if [ $# -ge 1 ]; then
+  build=$(cd "$1" && pwd)
+else
+  build="$work/build"
+  generator=""
+  if command -v ninja >/dev/null 2>&1; then generator="-G Ninja"; fi
+  step "configuring $build"
+  # shellcheck disable=SC2086
+  cmake -S "$source_dir" -B "$build" $generator -DTATAYOKO_BUILD_TESTS=OFF >"$work/configure.log" 2>&1 ||
+    { cat "$work/configure.log" >&2; fail "configure"; }
+fi
+step "building $build"
+cmake --build "$build" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; fail "build"; }
+
+# A prefix that ends in /usr, so that appstreamcli can check the tree as a system root.
+root="$work/root"
+prefix="$root/usr"
+step "installing into $prefix"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; fail "cmake --install"; }
+
+with_cli=false
+[ -e "$build/bin/tatayoko-cli" ] && with_cli=true
+
+# The programs and the board file share one folder; bin/ holds relative links into it.
+programs="tatayoko"
+$with_cli && programs="$programs tatayoko-cli"
+[ -f "$prefix/lib/tatayoko/BANDATA.txt" ] || fail "lib/tatayoko/BANDATA.txt is not installed"
+cmp -s "$source_dir/data/BANDATA.txt" "$prefix/lib/tatayoko/BANDATA.txt" ||
+  fail "the installed BANDATA.txt differs from data/BANDATA.txt"
+for program in $programs; do
+  [ -x "$prefix/lib/tatayoko/$program" ] || fail "lib/tatayoko/$program is not installed"
+  link="$prefix/bin/$program"
+  [ -L "$link" ] || fail "bin/$program is not a symbolic link"
+  target=$(readlink "$link")
+  case "$target" in
+    /*) fail "bin/$program points to the absolute path $target" ;;
+  esac
+  [ "$(cd "$prefix/bin" && realpath "$target")" = "$(realpath "$prefix/lib/tatayoko/$program")" ] ||
+    fail "bin/$program points to $target, not to lib/tatayoko/$program"
+done
+
+# Each bitmap icon has the size that its folder names (width and height from the PNG header).
+png_size() {
+  od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
+}
+for size in 16 32 48 64 128 256; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/tatayoko.png"
+  [ -f "$icon" ] || fail "icon ${size}x${size} is not installed"
+  [ "$(png_size "$icon")" = "${size}x${size}" ] ||
+    fail "icon ${size}x${size} is $(png_size "$icon") pixels"
+done
+grep -q "<svg" "$prefix/share/icons/hicolor/scalable/apps/tatayoko.svg" 2>/dev/null ||
+  fail "the scalable icon is missing or not SVG"
+
+desktop="$prefix/share/applications/tatayoko.desktop"
+metainfo="$prefix/share/metainfo/org.tatayoko.Tatayoko.metainfo.xml"
+[ -f "$desktop" ] || fail "the desktop entry is not installed"
+[ -f "$metainfo" ] || fail "the metainfo is not installed"
+step "desktop-file-validate"
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+# What the entry starts and shows must be what was installed.
+grep -qx "Exec=tatayoko" "$desktop" && [ -x "$prefix/bin/tatayoko" ] ||
+  fail "the desktop entry does not start the installed bin/tatayoko"
+grep -qx "Icon=tatayoko" "$desktop" || fail "the desktop entry does not name the tatayoko icon"
+step "appstreamcli validate"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+grep -q "<launchable type=\"desktop-id\">tatayoko.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo does not launch tatayoko.desktop"
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+
+# From an empty folder elsewhere, so that nothing is found beside the working directory.
+elsewhere="$work/elsewhere"
+mkdir -p "$elsewhere"
+runtime="$work/runtime"
+mkdir -m 700 "$runtime"
+
+# Starts the game through LINK offscreen; prints "alive" if it still runs after two seconds,
+# otherwise "exited RC". Its standard error goes to ERR.
+start_game() {
+  (cd "$elsewhere" && XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen exec "$1") \
+    >/dev/null 2>"$2" &
+  game_pid=$!
+  sleep 2
+  if kill -0 "$game_pid" 2>/dev/null; then
+    kill "$game_pid"
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+    echo alive
+  else
+    rc=0
+    wait "$game_pid" || rc=$?
+    game_pid=""
+    echo "exited $rc"
+  fi
+}
+
+step "starting bin/tatayoko offscreen from $elsewhere"
+state=$(start_game "$prefix/bin/tatayoko" "$work/game.err")
+if [ "$state" != alive ]; then
+  cat "$work/game.err" >&2
+  fail "the installed game $state within two seconds"
+fi
+# The offscreen platform itself notes what it cannot do ("This plugin does not support ...");
+# anything else on standard error is the game's.
+if grep -v '^This plugin does not support ' "$work/game.err" >"$work/game.own.err"; then
+  cat "$work/game.own.err" >&2
+  fail "the installed game wrote to standard error"
+fi
+
+# The same start without the board file must fail, or the check above proves nothing.
+broken="$work/broken/usr"
+mkdir -p "$broken/lib" "$broken/bin"
+cp -a "$prefix/lib/tatayoko" "$broken/lib/"
+rm "$broken/lib/tatayoko/BANDATA.txt"
+cp -a "$prefix/bin/tatayoko" "$broken/bin/"
+state=$(start_game "$broken/bin/tatayoko" "$work/broken.err")
+case "$state" in
+  "exited 0" | alive) fail "the game without BANDATA.txt was $state: the start check cannot tell" ;;
+esac
+grep -q "BANDATA.txt" "$work/broken.err" ||
+  fail "the game without BANDATA.txt did not name the file on standard error"
+
+if $with_cli; then
+  step "running bin/tatayoko-cli check from $elsewhere"
+  (cd "$elsewhere" && "$prefix/bin/tatayoko-cli" check) >"$work/cli.out" 2>"$work/cli.err" ||
+    { cat "$work/cli.err" >&2; fail "tatayoko-cli check exited non-zero"; }
+  [ -s "$work/cli.out" ] || fail "tatayoko-cli check printed nothing"
+  [ -s "$work/cli.err" ] && { cat "$work/cli.err" >&2; fail "tatayoko-cli check wrote to standard error"; }
+  cp -a "$prefix/bin/tatayoko-cli" "$broken/bin/"
+  if (cd "$elsewhere" && "$broken/bin/tatayoko-cli" check) >/dev/null 2>&1; then
+    fail "tatayoko-cli check passed without BANDATA.txt beside it"
+  fi
+else
+  step "no tatayoko-cli in $build: skipped"
+fi
+
+step "all checks passed"
