@@ -36,6 +36,14 @@ test-sanitize: deps-test
 	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -LE long
 
+# A minute of fuzzing the board file reader, built with clang in a folder of its own.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: fuzz-smoke
+fuzz-smoke: deps-test
+	@tools/fuzz-smoke.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 FORMAT_FILES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 
 format:
