@@ -125,6 +125,10 @@ void Game::BoardNumberChanged(int value) {
   if (value > library_.BoardCount)
     value = library_.BoardCount;
   state_.BoardNo = value;
+  // The scroll bar is disabled during a game; should a change come anyway, the game is over.
+  CancelComputerMove();
+  ++generation_;
+  playing_ = false;
   view_.ShowBoardNo();
   ResetGame();
   SelectBoard();
