@@ -4,7 +4,7 @@ SANITIZE_DIR ?= build-sanitize
 GENERATOR ?= Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-test build build-test run test test-sanitize format format-check ci clean
+.PHONY: all deps deps-test build build-test run test test-sanitize format format-check ci clean package
 
 all: build
 
@@ -51,6 +51,13 @@ format:
 
 format-check: deps-test
 	clang-format --dry-run --Werror $(FORMAT_FILES)
+
+# The Debian package, from a release build of its own: $(BUILD_DIR)-package/tatayoko_*.deb.
+package: deps-test
+	cmake -S . -B $(BUILD_DIR)-package -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DTATAYOKO_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR)-package
+	cd $(BUILD_DIR)-package && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
