@@ -114,9 +114,8 @@ void Form1::LoadPictures() {
 }
 
 const QPixmap& Form1::CellPicture(int code) const {
-  // Code 0 has no picture; anything outside 1..8 would be a fault of the caller.
-  static const QPixmap kNone;
-  return code >= 1 && code <= kLargestCellCode ? コマ状態[code] : kNone;
+  // Code 0 has no picture (entry 0 stays empty); anything above 8 is a fault of the caller.
+  return code >= 1 && code <= kLargestCellCode ? コマ状態[code] : コマ状態[0];
 }
 
 void Form1::BuildBoard(QWidget* client) {
