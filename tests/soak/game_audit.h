@@ -426,6 +426,8 @@ inline GameOutcome PlayComputerGame(const BoardLibrary& library, const ComputerG
     fault = audit.AfterEvent();
     if (!fault.empty())
       return fail(fault);
+    if (platform.PendingTimers() > 1)
+      return fail("more than one computer move on its way");
     if (hold) {
       if (audit.moves() != before)
         return fail("a move was played while the game was held");
@@ -440,6 +442,13 @@ inline GameOutcome PlayComputerGame(const BoardLibrary& library, const ComputerG
     fault = audit.AtEnd();
     if (!fault.empty())
       return fail(fault);
+    // Nothing is left to fall due after the end, and time passing changes nothing.
+    if (platform.PendingTimers() != 0)
+      return fail("a timer is still running after the end");
+    platform.Advance(10.0);
+    fault = audit.AfterEvent();
+    if (!fault.empty())
+      return fail("after the end: " + fault);
   }
   return outcome;
 }

@@ -1,0 +1,99 @@
+// Replays the fuzzer's seed corpus and every input it once found a fault with through the
+// same checks the fuzzer makes, playing the loaded boards to the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/board_input_check.h"
+
+namespace tatayoko::hardening {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+  std::vector<fs::path> files;
+  if (fs::is_directory(folder)) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.is_regular_file())
+        files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The corpus names its files by what they must give: valid-* load, broken-* are refused.
+TEST(BoardInputReplay, SeedCorpusKeepsEveryCheck) {
+  const std::vector<fs::path> files = FilesIn(TATAYOKO_FUZZ_CORPUS);
+  ASSERT_FALSE(files.empty()) << "no seed corpus in " << TATAYOKO_FUZZ_CORPUS;
+  int valid = 0;
+  int broken = 0;
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const std::string bytes = Contents(file);
+    const std::string name = file.filename().string();
+    const bool loads = ReadBoards(bytes, kFuzzFileName).ok();
+    if (name.rfind("valid-", 0) == 0) {
+      EXPECT_TRUE(loads);
+      ++valid;
+    } else if (name.rfind("broken-", 0) == 0) {
+      EXPECT_FALSE(loads);
+      ++broken;
+    } else {
+      ADD_FAILURE() << "corpus files are named valid-* or broken-*";
+    }
+    EXPECT_EQ(CheckBoardInput(bytes, 1000), "");
+  }
+  EXPECT_GT(valid, 0);
+  EXPECT_GT(broken, 0);
+}
+
+TEST(BoardInputReplay, FaultsOnceFoundStayFixed) {
+  for (const fs::path& file : FilesIn(TATAYOKO_FUZZ_REGRESSIONS)) {
+    SCOPED_TRACE(file.filename().string());
+    EXPECT_EQ(CheckBoardInput(Contents(file), 1000), "");
+  }
+}
+
+// The checks themselves must see the faults they are there for.
+TEST(BoardInputReplay, ChecksCatchBrokenLibraries) {
+  BoardLibrary library;
+  library.BoardCount = 1;
+  library.BoardWidths[1] = 2;
+  library.BoardHeights[1] = 2;
+  EXPECT_EQ(CheckLibrary(library), "");
+
+  BoardLibrary outside = library;
+  outside.BoardCells[1](3, 1) = kEmpty;
+  EXPECT_NE(CheckLibrary(outside), "");
+  BoardLibrary unused = library;
+  unused.BoardWidths[2] = 1;
+  EXPECT_NE(CheckLibrary(unused), "");
+  BoardLibrary code = library;
+  code.BoardCells[1](1, 1) = 9;
+  EXPECT_NE(CheckLibrary(code), "");
+  BoardLibrary wide = library;
+  wide.BoardWidths[1] = 10;
+  EXPECT_NE(CheckLibrary(wide), "");
+  BoardLibrary none;
+  EXPECT_NE(CheckLibrary(none), "");
+
+  EXPECT_TRUE(IsUtf8("ボード1の幅 abc"));
+  EXPECT_FALSE(IsUtf8("\xE3\x81"));      // cut short
+  EXPECT_FALSE(IsUtf8("\xC0\xAF"));      // overlong
+  EXPECT_FALSE(IsUtf8("\xED\xA0\x80"));  // a surrogate
+}
+
+}  // namespace
+}  // namespace tatayoko::hardening
