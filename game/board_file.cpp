@@ -25,11 +25,11 @@ class Tokenizer {
 
   // Reads the next token; false at the end of the file.
   bool Next(std::string& token, int& line) {
-    int c = in_.get();
+    int c = Get();
     while (c != EOF && IsSeparator(c)) {
       if (c == '\n')
         ++line_;
-      c = in_.get();
+      c = Get();
     }
     if (c == EOF)
       return false;
@@ -42,7 +42,7 @@ class Tokenizer {
       } else {
         truncated_ = true;
       }
-      c = in_.get();
+      c = Get();
     }
     if (c == '\n')
       ++line_;
@@ -55,13 +55,25 @@ class Tokenizer {
   void SkipByteOrderMark() {
     static constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
     for (unsigned char b : kBom) {
-      if (in_.peek() != b)
-        return;  // only a whole mark at the very start is skipped
-      in_.get();
+      if (in_.peek() != b) {
+        // Only a whole mark at the very start is skipped; the bytes of a partial one are
+        // read again as the start of the first token.
+        return;
+      }
+      pending_.push_back(static_cast<char>(in_.get()));
     }
+    pending_.clear();
+  }
+
+  int Get() {
+    if (next_ < pending_.size())
+      return static_cast<unsigned char>(pending_[next_++]);
+    return in_.get();
   }
 
   std::istream& in_;
+  std::string pending_;
+  std::size_t next_ = 0;
   int line_ = 1;
   bool truncated_ = false;
 };
