@@ -86,7 +86,11 @@ metainfo="$prefix/share/metainfo/org.tatayoko.Tatayoko.metainfo.xml"
 [ -f "$desktop" ] || fail "the desktop entry is not installed"
 [ -f "$metainfo" ] || fail "the metainfo is not installed"
 step "desktop-file-validate"
-desktop-file-validate "$desktop" || fail "desktop-file-validate"
+# Its hints count too: they name entries that would land in no menu or the wrong one.
+desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 ||
+  { cat "$work/desktop.log" >&2; fail "desktop-file-validate"; }
+[ -s "$work/desktop.log" ] &&
+  { cat "$work/desktop.log" >&2; fail "desktop-file-validate has remarks"; }
 # What the entry starts and shows must be what was installed.
 grep -qx "Exec=tatayoko" "$desktop" && [ -x "$prefix/bin/tatayoko" ] ||
   fail "the desktop entry does not start the installed bin/tatayoko"
