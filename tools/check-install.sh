@@ -92,8 +92,9 @@ desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 ||
 [ -s "$work/desktop.log" ] &&
   { cat "$work/desktop.log" >&2; fail "desktop-file-validate has remarks"; }
 # What the entry starts and shows must be what was installed.
-grep -qx "Exec=tatayoko" "$desktop" && [ -x "$prefix/bin/tatayoko" ] ||
+if ! grep -qx "Exec=tatayoko" "$desktop" || [ ! -x "$prefix/bin/tatayoko" ]; then
   fail "the desktop entry does not start the installed bin/tatayoko"
+fi
 grep -qx "Icon=tatayoko" "$desktop" || fail "the desktop entry does not name the tatayoko icon"
 step "appstreamcli validate"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
