@@ -166,7 +166,12 @@ class GameAudit {
     return CheckPending();
   }
 
-  std::string AfterEvent() {
+  // What may have placed a domino since the last check: a computer move falling due (a timer
+  // or the end of a hold) plays only the choice that was pending; a person's click places
+  // only while no computer move is on its way.
+  enum class Cause { kComputer, kClick };
+
+  std::string AfterEvent(Cause cause = Cause::kComputer) {
     const GameState& s = game_.State();
     const Settings& settings = game_.GetSettings();
     std::string fault = CheckShape();
@@ -191,6 +196,10 @@ class GameAudit {
         "move " + std::to_string(moves() + 1) + " by seat " + std::to_string(mover) + ": ";
     if (phase_ == kNoGame)
       return move + "placed while no game was running";
+    if (cause == Cause::kComputer && !lastPending_)
+      return move + "a computer move landed that no seat had chosen (a stale move?)";
+    if (cause == Cause::kClick && lastPending_)
+      return move + "a click placed while a computer move was on its way";
     if (changed.size() != 2)
       return move + std::to_string(changed.size()) + " cells changed at once";
     const auto [x1, y1] = changed[0];
