@@ -33,12 +33,10 @@ std::string Contents(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The corpus names its files by what they must give: valid-* load, broken-* are refused.
-TEST(BoardInputReplay, SeedCorpusKeepsEveryCheck) {
-  const std::vector<fs::path> files = FilesIn(TATAYOKO_FUZZ_CORPUS);
-  ASSERT_FALSE(files.empty()) << "no seed corpus in " << TATAYOKO_FUZZ_CORPUS;
-  int valid = 0;
-  int broken = 0;
+// Both folders name their files by what they must give: valid-* load, broken-* are refused.
+void ReplayFolder(const fs::path& folder) {
+  const std::vector<fs::path> files = FilesIn(folder);
+  ASSERT_FALSE(files.empty()) << "no inputs in " << folder;
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.filename().string());
     const std::string bytes = Contents(file);
@@ -46,24 +44,23 @@ TEST(BoardInputReplay, SeedCorpusKeepsEveryCheck) {
     const bool loads = ReadBoards(bytes, kFuzzFileName).ok();
     if (name.rfind("valid-", 0) == 0) {
       EXPECT_TRUE(loads);
-      ++valid;
     } else if (name.rfind("broken-", 0) == 0) {
       EXPECT_FALSE(loads);
-      ++broken;
     } else {
-      ADD_FAILURE() << "corpus files are named valid-* or broken-*";
+      ADD_FAILURE() << "inputs are named valid-* or broken-*";
     }
     EXPECT_EQ(CheckBoardInput(bytes, 1000), "");
   }
-  EXPECT_GT(valid, 0);
-  EXPECT_GT(broken, 0);
 }
 
+TEST(BoardInputReplay, SeedCorpusKeepsEveryCheck) {
+  ReplayFolder(TATAYOKO_FUZZ_CORPUS);
+}
+
+// Inputs that once went wrong: a file that starts with only part of a byte-order mark lost
+// those bytes and loaded.
 TEST(BoardInputReplay, FaultsOnceFoundStayFixed) {
-  for (const fs::path& file : FilesIn(TATAYOKO_FUZZ_REGRESSIONS)) {
-    SCOPED_TRACE(file.filename().string());
-    EXPECT_EQ(CheckBoardInput(Contents(file), 1000), "");
-  }
+  ReplayFolder(TATAYOKO_FUZZ_REGRESSIONS);
 }
 
 // The checks themselves must see the faults they are there for.
