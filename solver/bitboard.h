@@ -1,0 +1,98 @@
+// Sets of cells of a board of up to 9 by 9 as one 128-bit word: cell (x, y), counted from 0,
+// is bit 10·y + x. Bit 9 of every row stays clear, so a shift by one never carries a cell
+// from one row into the next and a shift by ten steps one row.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "game/types.h"
+
+namespace tatayoko::solver {
+
+using Bits = unsigned __int128;
+
+inline constexpr int kStride = 10;
+inline constexpr int kCellBits = kStride * kMaxSide;  // 90
+
+constexpr int BitIndex(int x, int y) {
+  return kStride * y + x;
+}
+constexpr Bits OneBit(int index) {
+  return Bits{1} << index;
+}
+constexpr int CellX(int index) {
+  return index % kStride;
+}
+constexpr int CellY(int index) {
+  return index / kStride;
+}
+
+inline int PopCount(Bits b) {
+  return std::popcount(static_cast<std::uint64_t>(b)) +
+         std::popcount(static_cast<std::uint64_t>(b >> 64));
+}
+
+inline int LowestBit(Bits b) {
+  const auto low = static_cast<std::uint64_t>(b);
+  return low != 0 ? std::countr_zero(low)
+                  : 64 + std::countr_zero(static_cast<std::uint64_t>(b >> 64));
+}
+
+// Pairs (i, i + 10): bit i is set when both cells are in the set.
+inline Bits VerticalPairs(Bits cells) {
+  return cells & (cells >> kStride);
+}
+// Pairs (i, i + 1).
+inline Bits HorizontalPairs(Bits cells) {
+  return cells & (cells >> 1);
+}
+
+// The cells of the set that have no horizontal neighbour in the set.
+inline Bits WithoutHorizontalNeighbour(Bits cells) {
+  return cells & ~(cells << 1) & ~(cells >> 1);
+}
+
+inline Bits Neighbours(Bits cells) {
+  return (cells << 1) | (cells >> 1) | (cells << kStride) | (cells >> kStride);
+}
+
+// The most vertical dominoes that fit side by side into the set at once: in every column a
+// run of n cells holds n div 2, which taking pairs from the top reaches.
+inline int DisjointVerticalPairs(Bits cells) {
+  int count = 0;
+  std::uint32_t used = 0;
+  std::uint32_t row = static_cast<std::uint32_t>(cells) & 0x1FF;
+  for (int y = 0; y + 1 < kMaxSide; ++y) {
+    const std::uint32_t next = static_cast<std::uint32_t>(cells >> (kStride * (y + 1))) & 0x1FF;
+    const std::uint32_t pairs = row & next & ~used;
+    count += std::popcount(pairs);
+    used = pairs;
+    row = next;
+  }
+  return count;
+}
+
+inline Bits Transpose(Bits cells) {
+  Bits result = 0;
+  while (cells != 0) {
+    const int i = LowestBit(cells);
+    cells &= cells - 1;
+    result |= OneBit(BitIndex(CellY(i), CellX(i)));
+  }
+  return result;
+}
+
+// The empty cells (code 1) of a board in the 1-based grid coding.
+inline Bits EmptyCells(const Grid& board, int width, int height) {
+  Bits cells = 0;
+  for (int y = 1; y <= height; ++y) {
+    for (int x = 1; x <= width; ++x) {
+      if (board(x, y) == kEmpty)
+        cells |= OneBit(BitIndex(x - 1, y - 1));
+    }
+  }
+  return cells;
+}
+
+}  // namespace tatayoko::solver

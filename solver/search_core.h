@@ -1,0 +1,51 @@
+// What the two searches share: the clock and node budget, and the form of their answers.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "solver/bitboard.h"
+
+namespace tatayoko::solver {
+
+class SearchBudget {
+ public:
+  explicit SearchBudget(double limitSeconds)
+      : start_(std::chrono::steady_clock::now()), limit_(limitSeconds) {}
+
+  // Counts one node; true once the time is up. The clock is read every few thousand nodes
+  // because reading it costs more than a node.
+  bool Tick() {
+    ++nodes_;
+    if (limit_ > 0 && (nodes_ & 4095) == 0 && Elapsed() > limit_)
+      expired_ = true;
+    return expired_;
+  }
+  bool Expired() const { return expired_; }
+  std::int64_t Nodes() const { return nodes_; }
+  double Elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  double limit_;
+  std::int64_t nodes_ = 0;
+  bool expired_ = false;
+};
+
+enum class Outcome { kUnknown, kMoverWins, kMoverLoses };
+
+struct CoreAnswer {
+  Outcome outcome = Outcome::kUnknown;
+  int moveCell = -1;  // first (upper or left) cell of a winning domino, as a bit index
+  bool moveVertical = false;
+};
+
+// Fixed rule: the mover places vertical dominoes when `verticalToMove`, else horizontal ones.
+CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget);
+
+// Free rule: both place either way.
+CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget);
+
+}  // namespace tatayoko::solver

@@ -1,0 +1,33 @@
+// Perfect play on a board of up to 9 by 9 cells: who wins a position when both sides play
+// without fault, and a placement that keeps the win.
+#pragma once
+
+#include <cstdint>
+
+#include "game/types.h"
+
+namespace tatayoko::solver {
+
+inline constexpr int kUnknownWinner = 0;
+
+struct SolveRequest {
+  Grid board;  // cells of code 1 are empty, every other code is occupied
+  int width = 0;
+  int height = 0;
+  int placeRule = 0;            // kFixedRule or kFreeRule
+  int turn = 1;                 // the seat to move
+  double timeLimitSeconds = 0;  // 0: search until the position is decided
+};
+
+struct SolveResult {
+  int winner = kUnknownWinner;  // 1, 2, or kUnknownWinner when the time ran out
+  int slotIndex = -1;           // a winning placement for the mover, -1 when the mover loses
+  std::int64_t nodes = 0;       // positions searched
+  double seconds = 0;
+};
+
+// Cells outside the width by height rectangle never count. Widths and heights outside
+// 1..9 or a seat other than 1 and 2 are refused with std::invalid_argument.
+SolveResult Solve(const SolveRequest& request);
+
+}  // namespace tatayoko::solver

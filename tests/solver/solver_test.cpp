@@ -1,0 +1,201 @@
+#include "solver/solver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <stdexcept>
+
+#include "game/settings.h"
+#include "tests/solver/reference_search.h"
+
+namespace tatayoko {
+namespace {
+
+using solver::Solve;
+using solver::SolveRequest;
+using solver::SolveResult;
+using testing::LegalSlots;
+using testing::ReferenceSearch;
+using testing::WithDomino;
+
+struct RandomBoard {
+  Grid cells;
+  int width = 0;
+  int height = 0;
+};
+
+// Small boards with holes and every kind of occupied cell; empty cells are kept few enough
+// for the plain search to visit every position.
+RandomBoard MakeBoard(std::mt19937& rng, int maxEmpty) {
+  static constexpr int kOccupied[] = {kNoCell, kRedDomino, kBlueChip, kBlockedCell};
+  RandomBoard b;
+  b.width = 1 + static_cast<int>(rng() % 5);
+  b.height = 1 + static_cast<int>(rng() % 5);
+  const int blockedPercent = static_cast<int>(rng() % 45);
+  int empty = 0;
+  b.cells.Clear();
+  for (int y = 1; y <= b.height; ++y) {
+    for (int x = 1; x <= b.width; ++x) {
+      const bool blocked = static_cast<int>(rng() % 100) < blockedPercent || empty >= maxEmpty;
+      b.cells(x, y) = blocked ? kOccupied[rng() % 4] : kEmpty;
+      empty += blocked ? 0 : 1;
+    }
+  }
+  return b;
+}
+
+Grid EmptyBoard(int width, int height) {
+  Grid g;
+  g.Clear();
+  for (int y = 1; y <= height; ++y) {
+    for (int x = 1; x <= width; ++x)
+      g(x, y) = kEmpty;
+  }
+  return g;
+}
+
+SolveResult SolveBoard(const Grid& board, int width, int height, int rule, int turn,
+                       double limit = 0) {
+  SolveRequest request;
+  request.board = board;
+  request.width = width;
+  request.height = height;
+  request.placeRule = rule;
+  request.turn = turn;
+  request.timeLimitSeconds = limit;
+  return Solve(request);
+}
+
+class CrossCheck : public ::testing::TestWithParam<int> {};
+
+TEST_P(CrossCheck, AgreesWithPlainSearchOnEveryReachablePosition) {
+  const int rule = GetParam();
+  std::mt19937 rng(rule == kFixedRule ? 1234 : 4321);
+  int positions = 0;
+  int wins = 0;
+  for (int n = 0; n < 120; ++n) {
+    const RandomBoard b = MakeBoard(rng, 14);
+    ReferenceSearch reference(b.width, b.height, rule);
+    for (int turn = 1; turn <= 2; ++turn) {
+      for (const auto& [board, mover] : reference.Reachable(b.cells, turn)) {
+        const bool expected = reference.MoverWins(board, mover);
+        const SolveResult r = SolveBoard(board, b.width, b.height, rule, mover);
+        ++positions;
+        ASSERT_EQ(r.winner, expected ? mover : 3 - mover)
+            << "board " << n << " (" << b.width << " by " << b.height << "), seat " << mover;
+        if (!expected) {
+          EXPECT_EQ(r.slotIndex, -1);
+          continue;
+        }
+        ++wins;
+        const auto legal = LegalSlots(board, b.width, b.height, rule, mover);
+        ASSERT_NE(std::find(legal.begin(), legal.end(), r.slotIndex), legal.end())
+            << "slot " << r.slotIndex << " is not a legal placement for seat " << mover;
+        EXPECT_FALSE(reference.MoverWins(WithDomino(board, r.slotIndex), 3 - mover))
+            << "slot " << r.slotIndex << " does not keep the win on board " << n;
+      }
+    }
+  }
+  // The boards must exercise both verdicts, or the check proves little.
+  EXPECT_GT(wins, positions / 10);
+  EXPECT_LT(wins, positions - positions / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRules, CrossCheck, ::testing::Values(kFixedRule, kFreeRule),
+                         [](const auto& info) {
+                           return info.param == kFixedRule ? "Fixed" : "Free";
+                         });
+
+// The fixed-rule search never tries a placement whose cells the opponent can never cover
+// while the mover has another one. That is sound only if such a placement is never the
+// sole winning one, which this checks on every position of many boards.
+TEST(SafePlacement, NeverTheOnlyWinningPlacement) {
+  std::mt19937 rng(99);
+  int checked = 0;
+  for (int n = 0; n < 150; ++n) {
+    const RandomBoard b = MakeBoard(rng, 16);
+    ReferenceSearch reference(b.width, b.height, kFixedRule);
+    for (const auto& [board, mover] : reference.Reachable(b.cells, 1)) {
+      if (mover != 1 || !reference.MoverWins(board, 1))
+        continue;
+      auto coverable = [&](int x, int y) {
+        return board(x - 1, y) == kEmpty || board(x + 1, y) == kEmpty;
+      };
+      bool hasSafe = false;
+      bool otherWins = false;
+      bool hasOther = false;
+      for (const int slot : LegalSlots(board, b.width, b.height, kFixedRule, 1)) {
+        const Placement p = DecodeSlot(slot);
+        if (!coverable(p.x, p.y) && !coverable(p.x, p.y + 1)) {
+          hasSafe = true;
+          continue;
+        }
+        hasOther = true;
+        otherWins = otherWins || !reference.MoverWins(WithDomino(board, slot), 2);
+      }
+      if (hasSafe && hasOther) {
+        ++checked;
+        EXPECT_TRUE(otherWins) << "board " << n;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
+}
+
+struct Known {
+  int width;
+  int height;
+  int rule;
+  int turn;
+  int winner;
+};
+
+class KnownResult : public ::testing::TestWithParam<Known> {};
+
+// Empty rectangles whose outcome is known; the winning placement, when played, must leave
+// a position that the solver finds lost for the opponent.
+TEST_P(KnownResult, EmptyRectangle) {
+  const Known k = GetParam();
+  const Grid board = EmptyBoard(k.width, k.height);
+  const SolveResult r = SolveBoard(board, k.width, k.height, k.rule, k.turn);
+  ASSERT_EQ(r.winner, k.winner);
+  EXPECT_GT(r.nodes, 0);
+  if (k.winner != k.turn) {
+    EXPECT_EQ(r.slotIndex, -1);
+    return;
+  }
+  const auto legal = LegalSlots(board, k.width, k.height, k.rule, k.turn);
+  ASSERT_NE(std::find(legal.begin(), legal.end(), r.slotIndex), legal.end());
+  const SolveResult after =
+      SolveBoard(WithDomino(board, r.slotIndex), k.width, k.height, k.rule, 3 - k.turn);
+  EXPECT_EQ(after.winner, k.turn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, KnownResult,
+    ::testing::Values(Known{6, 6, kFixedRule, 1, 1}, Known{6, 6, kFixedRule, 2, 2},
+                      Known{7, 7, kFixedRule, 1, 1}, Known{7, 7, kFixedRule, 2, 2},
+                      Known{5, 5, kFreeRule, 1, 2}, Known{4, 6, kFreeRule, 1, 2},
+                      Known{4, 5, kFreeRule, 2, 2}, Known{3, 4, kFreeRule, 1, 1},
+                      // A single column: the horizontal side never has a placement, also
+                      // when it is first to move.
+                      Known{1, 9, kFixedRule, 1, 1}, Known{1, 9, kFixedRule, 2, 1}));
+
+TEST(Solve, OutOfTimeIsUnknown) {
+  const SolveResult r = SolveBoard(EmptyBoard(9, 9), 9, 9, kFixedRule, 1, 1e-6);
+  EXPECT_EQ(r.winner, solver::kUnknownWinner);
+  EXPECT_EQ(r.slotIndex, -1);
+  EXPECT_GT(r.nodes, 0);
+}
+
+TEST(Solve, RefusesWhatIsNotAPosition) {
+  const Grid board = EmptyBoard(3, 3);
+  EXPECT_THROW(SolveBoard(board, 0, 3, kFixedRule, 1), std::invalid_argument);
+  EXPECT_THROW(SolveBoard(board, 3, 10, kFixedRule, 1), std::invalid_argument);
+  EXPECT_THROW(SolveBoard(board, 3, 3, kFixedRule, 0), std::invalid_argument);
+  EXPECT_THROW(SolveBoard(board, 3, 3, 2, 1), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace tatayoko
