@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,18 +41,49 @@ const char kBoards[] =
     "4 3\n1 0 1 1\n1 1 8 1\n0 1 1 1\n";
 
 // The real platform, reading boards from a folder of the test's choosing, with computer
-// pauses shortened by `pauseScale`, and a quit that only counts.
+// pauses shortened by `pauseScale`, and a quit that only counts. While `frozen`, timers are
+// only noted, so a test can act "during the pause" however slow the machine is; Thaw()
+// starts them.
 class TestPlatform : public tatayoko::QtPlatform {
  public:
   std::string folder;
   double pauseScale = 1.0;
   int quits = 0;
+  bool frozen = false;
 
   std::string ProgramFolder() override { return folder; }
   TimerId StartTimer(double seconds, std::function<void()> onTimeout) override {
-    return QtPlatform::StartTimer(seconds * pauseScale, std::move(onTimeout));
+    if (!frozen)
+      return QtPlatform::StartTimer(seconds * pauseScale, std::move(onTimeout));
+    const TimerId id = nextNoted_--;  // negative, apart from the real timers' ids
+    noted_.emplace(id, Noted{seconds, std::move(onTimeout), 0});
+    return id;
+  }
+  void CancelTimer(TimerId id) override {
+    auto it = noted_.find(id);
+    if (it == noted_.end())
+      return QtPlatform::CancelTimer(id);
+    if (it->second.started != 0)
+      QtPlatform::CancelTimer(it->second.started);
+    noted_.erase(it);
+  }
+  void Thaw() {
+    frozen = false;
+    for (auto& [id, noted] : noted_) {
+      if (noted.started == 0)
+        noted.started = QtPlatform::StartTimer(noted.seconds * pauseScale, noted.onTimeout);
+    }
   }
   void Quit() override { ++quits; }
+
+ private:
+  struct Noted {
+    double seconds;
+    std::function<void()> onTimeout;
+    TimerId started;
+  };
+  std::map<TimerId, Noted> noted_;
+  TimerId nextNoted_ = -1;
 };
 
 struct Window {
@@ -447,6 +479,7 @@ class Form1Test : public QObject {
     QCOMPARE(w->Text("Label7(2)"), QStringLiteral("YOU"));
     QCOMPARE(w->Text("Label7(3)"), QStringLiteral("COM"));
 
+    w->platform.frozen = true;
     w->ClickSlot(kVert11);
     QVERIFY(w->form->GetGame().ComputerMovePending());
     QCOMPARE(w->CountShownDominoes(), 1);
@@ -454,10 +487,13 @@ class Form1Test : public QObject {
 
     // During the pause clicks change nothing, also one that would fit the computer's seat.
     const tatayoko::Grid before = w->form->GetGame().State().Board;
+    const int beeps = w->platform.beeps();
     w->ClickSlot(kVert22);
     w->ClickSlot(kHoriz21);
     QCOMPARE(w->CountShownDominoes(), 1);
     QVERIFY(w->form->GetGame().State().Board == before);
+    QCOMPARE(w->platform.beeps(), beeps);
+    w->platform.Thaw();
 
     // Then the computer answers with one horizontal domino in blue.
     QTRY_COMPARE(w->Text("Label5"), QStringLiteral("3"));
@@ -473,9 +509,11 @@ class Form1Test : public QObject {
 
     // The start command during a pause drops the pending move: a clean new game.
     w->Start();
+    w->platform.frozen = true;
     w->ClickSlot(kVert11);
     QVERIFY(w->form->GetGame().ComputerMovePending());
     w->Start();
+    w->platform.Thaw();
     QCOMPARE(w->CountShownDominoes(), 0);
     QCOMPARE(w->Text("Label5"), QStringLiteral("1"));
     QTest::qWait(200);  // well past the shortened pause
@@ -498,8 +536,10 @@ class Form1Test : public QObject {
     QVERIFY(w->Show());
     w->Scroll()->setValue(2);  // 9 by 9: the computer's answer does not end the game
     w->Start();
+    w->platform.frozen = true;
     w->ClickSlot(kVert11);
     QVERIFY(w->form->GetGame().ComputerMovePending());
+    w->platform.Thaw();
 
     QString movesWhileOpen;
     bool modal = false;
