@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/args.h"
+#include "cli/solve_command.h"
 
 namespace tatayoko::cli {
 namespace {
@@ -14,6 +15,7 @@ constexpr std::array kCommands{
     Command{"check", "show the boards of a board file and count their placements", RunCheck},
     Command{"moves", "list the computer's scores for the moves open on a board", RunMoves},
     Command{"play", "play games between two computer seats and count the wins", RunPlay},
+    Command{"solve", "find who wins a board under perfect play", RunSolve},
 };
 
 void PrintHelp(std::ostream& out) {
