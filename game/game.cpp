@@ -163,6 +163,19 @@ void Game::ExitCommand() {
   platform_.Quit();
 }
 
+bool Game::IsLegalFor(int slotIndex, int seat) const {
+  if (slotIndex < 0 || slotIndex >= kSlotCount)
+    return false;
+  const Placement p = DecodeSlot(slotIndex);
+  if (SecondX(p) > state_.BoardWidth || SecondY(p) > state_.BoardHeight)
+    return false;
+  if (!IsOpen(state_.Board, p))
+    return false;
+  if (settings_.PlaceRule == kFreeRule)
+    return true;
+  return (p.orientation == kVertical) == (seat == 1);
+}
+
 void Game::LoseForNoMove() {
   state_.Winner = 3 - state_.Turn;
   for (int i = 0; i < kEndOfGameBeeps; ++i)
@@ -308,7 +321,10 @@ void Game::PlaceChip(int chip, int entry) {
 void Game::ComputerTurn() {
   if (beforeComputerChoice_)
     beforeComputerChoice_(state_.Turn);
-  if (computer_.ChooseMove(state_.MoveNo) < 0) {
+  const int chosen = choiceOverride_ ? choiceOverride_(state_.Turn) : -1;
+  if (IsLegalFor(chosen, state_.Turn)) {
+    state_.SlotIndex = chosen;
+  } else if (computer_.ChooseMove(state_.MoveNo) < 0) {
     LoseForNoMove();
     return;
   }

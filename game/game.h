@@ -79,8 +79,18 @@ class Game {
   void SetBeforeComputerChoice(std::function<void(int seat)> hook) {
     beforeComputerChoice_ = std::move(hook);
   }
+  // Lets another player choose for a computer seat: the chooser returns the SlotIndex to
+  // play, or -1 to leave the choice to the computer. A place that is not legal for the seat
+  // is not played; the computer chooses instead.
+  void SetChoiceOverride(std::function<int(int seat)> chooser) {
+    choiceOverride_ = std::move(chooser);
+  }
   // The delay that makes the wait end on the rounded end time of an n-second pause.
   double PauseDelay(int n);
+
+  // Whether seat `seat` may place a domino at `slotIndex` now: on the board, both cells
+  // empty, and an orientation the placement rule allows that seat.
+  bool IsLegalFor(int slotIndex, int seat) const;
 
   bool ComputerMovePending() const { return pendingTimer_ != 0 || dueWhileHeld_; }
   bool Held() const { return holds_ > 0; }
@@ -114,6 +124,7 @@ class Game {
   bool dueWhileHeld_ = false;
   int holds_ = 0;
   std::function<void(int seat)> beforeComputerChoice_;
+  std::function<int(int seat)> choiceOverride_;
 };
 
 }  // namespace tatayoko

@@ -439,3 +439,41 @@ TEST_F(GameFlow, ChipsOnlyOnEmptyCellsOfTheBoard) {
 
 }  // namespace
 }  // namespace tatayoko
+
+namespace tatayoko {
+namespace {
+
+TEST_F(GameFlow, ChoiceOverridePlaysLegalPlacesOnly) {
+  Load({k3x3});
+  settings.PlayerKind = {0, kComputer, kComputer};
+  std::vector<int> asked;
+  int answer = VerticalSlot(2, 1);
+  game.SetChoiceOverride([&](int seat) {
+    asked.push_back(seat);
+    return answer;
+  });
+  game.StartCommand();
+  platform.Advance(1.5);
+  EXPECT_EQ(state().Board(2, 1), kRedDomino);
+  EXPECT_EQ(state().Board(2, 2), kRedDomino);
+  // A place that seat 2 may not take (vertical, and covered) leaves the choice to the computer.
+  platform.Advance(1.0);
+  // Seat 1 chose the first move, seat 2 the second, and seat 1 is choosing its next one.
+  ASSERT_EQ(asked, (std::vector<int>{1, 2, 1}));
+  int blue = 0;
+  for (int x = 1; x <= 3; ++x) {
+    for (int y = 1; y <= 3; ++y)
+      blue += state().Board(x, y) == kBlueDomino;
+  }
+  EXPECT_EQ(blue, 2);
+
+  EXPECT_TRUE(game.IsLegalFor(VerticalSlot(1, 1), 1));
+  EXPECT_FALSE(game.IsLegalFor(VerticalSlot(1, 1), 2));
+  EXPECT_FALSE(game.IsLegalFor(VerticalSlot(2, 1), 1));    // covered
+  EXPECT_FALSE(game.IsLegalFor(HorizontalSlot(3, 1), 2));  // past the right edge
+  EXPECT_FALSE(game.IsLegalFor(-1, 1));
+  EXPECT_FALSE(game.IsLegalFor(kSlotCount, 1));
+}
+
+}  // namespace
+}  // namespace tatayoko
