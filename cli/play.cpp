@@ -3,6 +3,7 @@
 // the game's timers at once.
 #include "cli/play.h"
 
+#include <charconv>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "game/game_view.h"
 #include "game/settings.h"
 #include "platform/headless_platform.h"
+#include "solver/solver.h"
 
 namespace tatayoko::cli {
 namespace {
@@ -30,14 +32,19 @@ constexpr char kHelp[] =
     "won by each seat with the rate and its 95% confidence interval (Wilson score interval).\n"
     "\n"
     "options:\n"
-    "  --first LEVEL              level 1..3 of the first seat (vertical under the fixed rule)\n"
-    "  --second LEVEL             level 1..3 of the second seat\n"
+    "  --first LEVEL              level 1..3 or perfect of the first seat (vertical under the\n"
+    "                             fixed rule)\n"
+    "  --second LEVEL             level 1..3 or perfect of the second seat\n"
+    "  --limit SECONDS            time the perfect player may think about a move (default 2);\n"
+    "                             a position it cannot decide in time, or has lost, gets the\n"
+    "                             level-3 choice\n"
     "  --rule fixed|free          placement rule (default fixed)\n"
     "  --chips 0|1|2              blocking chips laid before each game (default 0)\n"
     "  --colors red-blue|brown    domino colours, which also colour the chips (default red-blue)\n"
     "  --games N                  number of games, 1..10000000 (default 1000)\n"
     "  --seed S                   seed of the random source (default 1); the same seed gives\n"
-    "                             the same games\n"
+    "                             the same games, as long as the perfect player decides the\n"
+    "                             same positions in time\n"
     "  --moves                    print each game's moves as slot numbers, one game a line\n";
 
 // Keeps the slots of the dominoes shown since the board was last cleared: the moves of the
@@ -51,6 +58,22 @@ class MoveRecorder : public NullView {
  private:
   std::vector<int> slots_;
 };
+
+// A seat's level: 1..3, or "perfect", which plays at level 3 when the solver gives no move.
+int ParseLevel(const std::string& text, std::string_view what, bool& perfect) {
+  perfect = text == "perfect";
+  if (perfect)
+    return 3;
+  return static_cast<int>(ParseNumber(text, what, 1, 3));
+}
+
+double ParseThinkingTime(const std::string& text, std::string_view what) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !(value > 0) || value > 86400)
+    throw UsageError(std::string(what) + ": '" + text + "' is not a number of seconds above 0");
+  return value;
+}
 
 std::string Percent(double fraction) {
   std::ostringstream text;
@@ -75,6 +98,21 @@ MatchResult PlayMatch(const BoardLibrary& library, const MatchSettings& match,
   game.SetBeforeComputerChoice([&settings, &match](int seat) {
     settings.CompLevel = match.levels[static_cast<std::size_t>(seat)];
   });
+  if (match.perfect[1] || match.perfect[2]) {
+    game.SetChoiceOverride([&game, &settings, &match](int seat) {
+      if (!match.perfect[static_cast<std::size_t>(seat)])
+        return -1;
+      const GameState& state = game.State();
+      solver::SolveRequest request;
+      request.board = state.Board;
+      request.width = state.BoardWidth;
+      request.height = state.BoardHeight;
+      request.placeRule = settings.PlaceRule;
+      request.turn = seat;
+      request.timeLimitSeconds = match.perfectLimit;
+      return solver::Solve(request).slotIndex;  // -1 when lost or undecided
+    });
+  }
 
   MatchResult result;
   for (int g = 0; g < match.games; ++g) {
@@ -93,7 +131,8 @@ MatchResult PlayMatch(const BoardLibrary& library, const MatchSettings& match,
 
 int RunPlay(const std::vector<std::string>& words, std::ostream& out, std::ostream&) {
   const Arguments args(
-      words, {"--first", "--second", "--rule", "--chips", "--colors", "--games", "--seed"},
+      words,
+      {"--first", "--second", "--rule", "--chips", "--colors", "--games", "--seed", "--limit"},
       {"--moves"});
   if (args.Help()) {
     out << kHelp;
@@ -101,8 +140,10 @@ int RunPlay(const std::vector<std::string>& words, std::ostream& out, std::ostre
   }
   args.ExpectPositionals(2, 2, "FILE BOARD");
   MatchSettings match;
-  match.levels[1] = static_cast<int>(ParseNumber(args.Required("--first"), "--first", 1, 3));
-  match.levels[2] = static_cast<int>(ParseNumber(args.Required("--second"), "--second", 1, 3));
+  match.levels[1] = ParseLevel(args.Required("--first"), "--first", match.perfect[1]);
+  match.levels[2] = ParseLevel(args.Required("--second"), "--second", match.perfect[2]);
+  if (args.Value("--limit"))
+    match.perfectLimit = ParseThinkingTime(*args.Value("--limit"), "--limit");
   match.placeRule = ParseRule(args.Value("--rule").value_or("fixed"), "--rule");
   match.chipCount =
       static_cast<int>(ParseNumber(args.Value("--chips").value_or("0"), "--chips", 0, 2));
@@ -133,7 +174,10 @@ int RunPlay(const std::vector<std::string>& words, std::ostream& out, std::ostre
   for (int seat = 1; seat <= 2; ++seat) {
     const int wins = result.wins[static_cast<std::size_t>(seat)];
     const Interval interval = WilsonInterval(wins, result.games);
-    out << kSeatNames[seat] << " (level " << match.levels[static_cast<std::size_t>(seat)]
+    out << kSeatNames[seat] << " ("
+        << (match.perfect[static_cast<std::size_t>(seat)]
+                ? std::string("perfect")
+                : "level " + std::to_string(match.levels[static_cast<std::size_t>(seat)]))
         << "): " << wins << (wins == 1 ? " win, " : " wins, ")
         << Percent(static_cast<double>(wins) / result.games) << " [" << Percent(interval.low)
         << ", " << Percent(interval.high) << "]\n";

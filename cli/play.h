@@ -13,6 +13,10 @@ namespace tatayoko::cli {
 struct MatchSettings {
   int boardNo = 1;
   std::array<int, 3> levels{0, 1, 1};  // computer level of each seat, entry 0 unused
+  // Seats that play perfectly: they place the solver's winning domino, and take the level-3
+  // choice in a lost position or one the solver cannot decide within `perfectLimit` seconds.
+  std::array<bool, 3> perfect{};
+  double perfectLimit = 2;
   int placeRule = 0;
   int chipCount = 0;
   std::array<int, 3> dominoColor{0, 2, 3};
