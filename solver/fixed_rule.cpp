@@ -20,7 +20,11 @@
 // boards against a plain search.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <thread>
 #include <vector>
 
 #include "solver/search_core.h"
@@ -83,49 +87,61 @@ Hashes HashOf(Bits cells) {
   return h;
 }
 
-// One entry of the table of solved positions. Each bucket holds one entry that only a larger
-// search may replace and one that every new result replaces.
-struct Entry {
-  std::uint64_t key = 0;
-  std::uint8_t used = 0;
-  std::uint8_t wins = 0;
-  std::uint8_t work = 0;  // about log2 of the nodes that the result cost
-};
-
-struct Bucket {
-  Entry deep;
-  Entry recent;
-};
-
+// The table of solved positions, shared by the search threads. An entry is one 64-bit word,
+// read and written whole, so a thread sees either an old entry or a new one, never a mix:
+// the key's upper 48 bits, the winning move plus one (0 for none) in bits 9..15, the work
+// in bits 3..8, the verdict in bit 2 and bit 0 set once used. The bucket index is made of
+// the key's low bits. Each bucket holds one entry that only a larger search may replace and
+// one that every new result replaces. The memory comes zeroed from the system, page by page
+// as the search first touches it, so a large table costs nothing to set up.
 class TranspositionTable {
  public:
   explicit TranspositionTable(int bits)
-      : buckets_(std::size_t{1} << bits), mask_((1u << bits) - 1) {}
+      : mask_((std::size_t{1} << bits) - 1),
+        slots_(static_cast<std::uint64_t*>(std::calloc(2 * (mask_ + 1), sizeof(std::uint64_t)))) {
+    if (slots_ == nullptr)
+      throw std::bad_alloc();
+  }
+  ~TranspositionTable() { std::free(slots_); }
+  TranspositionTable(const TranspositionTable&) = delete;
+  TranspositionTable& operator=(const TranspositionTable&) = delete;
 
-  const Entry* Find(std::uint64_t key) const {
-    const Bucket& b = buckets_[key & mask_];
-    if (b.deep.used && b.deep.key == key)
-      return &b.deep;
-    if (b.recent.used && b.recent.key == key)
-      return &b.recent;
-    return nullptr;
+  // -1: unknown, else whether the mover wins.
+  int Find(std::uint64_t key) const {
+    const std::size_t b = 2 * (key & mask_);
+    for (std::size_t k = 0; k < 2; ++k) {
+      const std::uint64_t e = Load(b + k);
+      if ((e & 1) != 0 && (e >> 16) == (key >> 16))
+        return static_cast<int>((e >> 2) & 1);
+    }
+    return -1;
   }
 
   void Store(std::uint64_t key, bool wins, int work) {
-    Bucket& b = buckets_[key & mask_];
-    const Entry e{key, 1, static_cast<std::uint8_t>(wins), static_cast<std::uint8_t>(work)};
-    if (!b.deep.used || b.deep.key == key || work >= b.deep.work) {
-      if (b.deep.used && b.deep.key != key)
-        b.recent = b.deep;
-      b.deep = e;
+    const std::size_t b = 2 * (key & mask_);
+    const std::uint64_t e = (key >> 16 << 16) | static_cast<std::uint64_t>(work & 63) << 3 |
+                            static_cast<std::uint64_t>(wins) << 2 | 1;
+    const std::uint64_t deep = Load(b);
+    const bool same = (deep >> 16) == (key >> 16);
+    if ((deep & 1) == 0 || same || work >= static_cast<int>((deep >> 3) & 63)) {
+      if ((deep & 1) != 0 && !same)
+        Put(b + 1, deep);
+      Put(b, e);
     } else {
-      b.recent = e;
+      Put(b + 1, e);
     }
   }
 
  private:
-  std::vector<Bucket> buckets_;
-  std::uint64_t mask_;
+  std::uint64_t Load(std::size_t i) const {
+    return std::atomic_ref<std::uint64_t>(slots_[i]).load(std::memory_order_relaxed);
+  }
+  void Put(std::size_t i, std::uint64_t e) const {
+    std::atomic_ref<std::uint64_t>(slots_[i]).store(e, std::memory_order_relaxed);
+  }
+
+  std::size_t mask_;
+  std::uint64_t* slots_;
 };
 
 int WorkOf(std::int64_t nodes) {
@@ -178,14 +194,43 @@ int LooseVerticalPairs(Bits t) {
   return count;
 }
 
+std::uint64_t CanonicalKey(const Hashes& h) {
+  return std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
+}
+
+// Positions with at least this many empty cells look their placements up in the table before
+// searching any of them: a reply already known to be lost ends the search at once. In small
+// positions the look-ups cost more than they save.
+constexpr int kLookAheadCells = 24;
+
+// The moves that the side placing vertically in `a` (`t` being `a` transposed) can make
+// whatever the other side does, beyond its safe placements, moving first or second. Two
+// counts of its placements outside the safe cells, each a floor:
+//   - loose ones (see above): the opponent takes away one per move, so they are shared out
+//     turn about;
+//   - any set of placements side by side: one move of the opponent covers two cells and so
+//     takes away at most two of them, while each of the side's own moves uses one.
+int UnsafeGuaranteed(Bits a, Bits t, Bits safeCells, bool first) {
+  const int loose = LooseVerticalPairs(t);
+  const int packed = DisjointVerticalPairs(a & ~safeCells);
+  return first ? std::max((loose + 1) / 2, (packed + 2) / 3) : std::max(loose / 2, packed / 3);
+}
+
+// Positions with at least this many empty cells get a helper thread.
+constexpr int kHelperCells = 30;
+
 class FixedSearch {
  public:
-  FixedSearch(SearchBudget& budget, int tableBits) : budget_(budget), table_(tableBits) {}
+  // A helper searches the same tree to fill the shared table for the main search: it tries
+  // the best placement first like the main search and the others from the far end, so that
+  // where every placement has to be tried the two work towards each other.
+  FixedSearch(SearchBudget& budget, TranspositionTable& table, bool helper = false)
+      : budget_(budget), table_(table), helper_(helper) {}
+
+  int rootMove_ = -1;  // the winning placement found at the root, if the search named one
 
   // Whether the mover, placing vertically in `a`, wins; `b` is `a` transposed, and `ha`,
   // `hb` their keys. Meaningless once the budget has expired.
-  int rootMove_ = -1;  // the winning placement found at the root, if the search named one
-
   bool Wins(Bits a, Bits b, const Hashes& ha, const Hashes& hb, int ply = 0) {
     if (budget_.Tick())
       return false;
@@ -198,58 +243,72 @@ class FixedSearch {
     // opponent, moving second, half rounded down.
     const int mySafe = DisjointVerticalPairs(safeCells);
     const int theirRoom = DisjointVerticalPairs(b);
-    if (mySafe + (LooseVerticalPairs(b) + 1) / 2 > theirRoom)
+    if (mySafe + UnsafeGuaranteed(a, b, safeCells, true) > theirRoom)
       return true;
-    const int theirSafe = DisjointVerticalPairs(WithoutHorizontalNeighbour(b));
-    if (theirSafe + LooseVerticalPairs(a) / 2 >= DisjointVerticalPairs(a))
+    const Bits theirSafeCells = WithoutHorizontalNeighbour(b);
+    if (DisjointVerticalPairs(theirSafeCells) + UnsafeGuaranteed(b, a, theirSafeCells, false) >=
+        DisjointVerticalPairs(a))
       return false;
     const Bits candidates = moves & ~safeMoves;
     if (candidates == 0)
       return false;
 
-    int symmetry = 0;
-    for (int s = 1; s < 4; ++s) {
-      if (ha[s] < ha[symmetry])
-        symmetry = s;
-    }
-    const std::uint64_t key = ha[symmetry];
-    if (const Entry* e = table_.Find(key))
-      return e->wins;
+    const std::uint64_t key = CanonicalKey(ha);
+    if (const int known = table_.Find(key); known >= 0)
+      return known != 0;
     const Keys& keys = TheKeys();
+    const std::size_t side = static_cast<std::size_t>(ply & 1);
+    const int killer = ply < kMaxPly ? killers_[static_cast<std::size_t>(ply)] : -1;
+    // Not at the root of the main search: its answer must not depend on what a helper has
+    // found so far, so that the same position always gets the same winning placement.
+    const bool lookAhead = PopCount(a) >= kLookAheadCells && (ply > 0 || helper_);
 
     std::array<int, 64> order{};
     std::array<int, 64> score{};
     int count = 0;
     for (Bits m = candidates; m != 0; m &= m - 1) {
       const int i = LowestBit(m);
+      const int ti = keys.transposed[i];
+      const int tj = keys.transposed[i + kStride];
       const Bits around = OneBit(i) | OneBit(i + kStride);
       const Bits na = a & ~around;
-      const Bits nb = b & ~(OneBit(keys.transposed[i]) | OneBit(keys.transposed[i + kStride]));
-      const int mySafeAfter = DisjointVerticalPairs(WithoutHorizontalNeighbour(na));
+      const Bits nb = b & ~(OneBit(ti) | OneBit(tj));
+      const Bits mySafeCellsAfter = WithoutHorizontalNeighbour(na);
+      const int mySafeAfter = DisjointVerticalPairs(mySafeCellsAfter);
       const int theirRoomAfter = DisjointVerticalPairs(nb);
-      if (mySafeAfter + LooseVerticalPairs(nb) / 2 >= theirRoomAfter) {
-        // The opponent, to move, loses by the counts alone.
+      bool won = mySafeAfter + UnsafeGuaranteed(na, nb, mySafeCellsAfter, false) >= theirRoomAfter;
+      if (!won && lookAhead) {
+        Hashes h = hb;
+        for (int s = 0; s < 4; ++s)
+          h[s] ^= keys.cell[s][ti] ^ keys.cell[s][tj];
+        won = table_.Find(CanonicalKey(h)) == 0;
+      }
+      if (won) {
+        // The opponent, to move, loses.
         table_.Store(key, true, 0);
         if (ply == 0)
           rootMove_ = i;
         return true;
       }
       const int theirSafeAfter = DisjointVerticalPairs(WithoutHorizontalNeighbour(nb));
-      // Safe placements won and taken away weigh most, then the room left to each side.
-      int s = 4 * (mySafeAfter - theirSafeAfter) + (DisjointVerticalPairs(na) - theirRoomAfter);
+      // Safe placements won and taken away weigh most, then the room left to each side,
+      // then what the placement did elsewhere in the search.
+      int sc =
+          64 * (4 * (mySafeAfter - theirSafeAfter) + (DisjointVerticalPairs(na) - theirRoomAfter));
+      sc += i == killer ? 48 : std::min(history_[side][static_cast<std::size_t>(i)], 40);
       int k = count++;
-      while (k > 0 && score[k - 1] < s) {
+      while (k > 0 && score[k - 1] < sc) {
         order[k] = order[k - 1];
         score[k] = score[k - 1];
         --k;
       }
       order[k] = i;
-      score[k] = s;
+      score[k] = sc;
     }
 
     const std::int64_t before = budget_.Nodes();
     for (int n = 0; n < count; ++n) {
-      const int i = order[n];
+      const int i = helper_ && n > 0 ? order[count - n] : order[n];
       const int j = i + kStride;
       const int ti = keys.transposed[i];
       const int tj = keys.transposed[j];
@@ -267,6 +326,10 @@ class FixedSearch {
         table_.Store(key, true, WorkOf(budget_.Nodes() - before));
         if (ply == 0)
           rootMove_ = i;
+        if (ply < kMaxPly)
+          killers_[static_cast<std::size_t>(ply)] = i;
+        int& h = history_[side][static_cast<std::size_t>(i)];
+        h = std::min(h + 1 + n, 1000);
         return true;
       }
     }
@@ -275,8 +338,17 @@ class FixedSearch {
   }
 
  private:
+  static constexpr int kMaxPly = 48;
+
   SearchBudget& budget_;
-  TranspositionTable table_;
+  TranspositionTable& table_;
+  bool helper_;
+  std::array<int, kMaxPly> killers_ = [] {
+    std::array<int, kMaxPly> k{};
+    k.fill(-1);
+    return k;
+  }();
+  std::array<std::array<int, kCellBits>, 2> history_{};
 };
 
 }  // namespace
@@ -287,9 +359,22 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget)
   const Bits b = Transpose(a);
   // Small boards need only a small table, and clearing a large one would cost more than
   // the search.
-  FixedSearch search(budget, std::min(22, 8 + PopCount(empty) / 3));
+  TranspositionTable table(std::clamp(PopCount(empty) / 3 + 2, 10, 24));
+  FixedSearch search(budget, table);
   CoreAnswer answer;
+  // A second thread pays only on positions that take a while.
+  std::atomic<bool> done = false;
+  SearchBudget helperBudget(budget.Limit(), &done);
+  std::thread helper;
+  if (PopCount(empty) >= kHelperCells && std::thread::hardware_concurrency() > 1) {
+    helper = std::thread(
+        [&] { FixedSearch(helperBudget, table, true).Wins(a, b, HashOf(a), HashOf(b)); });
+  }
   const bool wins = search.Wins(a, b, HashOf(a), HashOf(b));
+  done = true;
+  if (helper.joinable())
+    helper.join();
+  budget.AddNodes(helperBudget.Nodes());
   if (budget.Expired())
     return answer;
   if (!wins) {

@@ -1,6 +1,7 @@
 // What the two searches share: the clock and node budget, and the form of their answers.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -10,17 +11,22 @@ namespace tatayoko::solver {
 
 class SearchBudget {
  public:
-  explicit SearchBudget(double limitSeconds)
-      : start_(std::chrono::steady_clock::now()), limit_(limitSeconds) {}
+  // `stop`, when given, ends the search as well once it turns true.
+  explicit SearchBudget(double limitSeconds, const std::atomic<bool>* stop = nullptr)
+      : start_(std::chrono::steady_clock::now()), limit_(limitSeconds), stop_(stop) {}
 
   // Counts one node; true once the time is up. The clock is read every few thousand nodes
   // because reading it costs more than a node.
   bool Tick() {
     ++nodes_;
-    if (limit_ > 0 && (nodes_ & 4095) == 0 && Elapsed() > limit_)
+    if ((nodes_ & 4095) == 0 && ((limit_ > 0 && Elapsed() > limit_) ||
+                                 (stop_ != nullptr && stop_->load(std::memory_order_relaxed))))
       expired_ = true;
     return expired_;
   }
+  double Limit() const { return limit_; }
+  // Adds the nodes that a helper searched.
+  void AddNodes(std::int64_t n) { nodes_ += n; }
   bool Expired() const { return expired_; }
   std::int64_t Nodes() const { return nodes_; }
   double Elapsed() const {
@@ -30,6 +36,7 @@ class SearchBudget {
  private:
   std::chrono::steady_clock::time_point start_;
   double limit_;
+  const std::atomic<bool>* stop_;
   std::int64_t nodes_ = 0;
   bool expired_ = false;
 };
