@@ -41,42 +41,128 @@ Bits RegionAt(Bits cells, Bits seed) {
   }
 }
 
+// Row tables for turning and mirroring regions a row of nine cells at a time.
+struct RowTables {
+  std::array<std::uint16_t, 512> reversed{};  // the row read from right to left
+  std::array<Bits, 512> column{};             // the row stood up as column 0
+
+  RowTables() {
+    for (unsigned row = 0; row < 512; ++row) {
+      for (int x = 0; x < kMaxSide; ++x) {
+        if ((row >> x) & 1) {
+          reversed[row] = static_cast<std::uint16_t>(reversed[row] | (1u << (kMaxSide - 1 - x)));
+          column[row] |= OneBit(BitIndex(0, x));
+        }
+      }
+    }
+  }
+};
+
+const RowTables& TheRowTables() {
+  static const RowTables tables;
+  return tables;
+}
+
+// The least of the four images of a region, given in the top left corner as `h` rows of
+// width `w`, under the mirror images left-right and up-down.
+Bits LeastMirrorImage(const std::array<unsigned, kMaxSide>& rows, int w, int h) {
+  const RowTables& t = TheRowTables();
+  Bits plain = 0;
+  Bits mirrored = 0;
+  Bits flipped = 0;
+  Bits both = 0;
+  for (int y = 0; y < h; ++y) {
+    const unsigned row = rows[static_cast<std::size_t>(y)];
+    const unsigned rev = static_cast<unsigned>(t.reversed[row]) >> (kMaxSide - w);
+    plain |= static_cast<Bits>(row) << (kStride * y);
+    mirrored |= static_cast<Bits>(rev) << (kStride * y);
+    flipped |= static_cast<Bits>(row) << (kStride * (h - 1 - y));
+    both |= static_cast<Bits>(rev) << (kStride * (h - 1 - y));
+  }
+  return std::min(std::min(plain, mirrored), std::min(flipped, both));
+}
+
 // The least of the eight images of a region, each moved to the top left corner.
 Bits CanonicalRegion(Bits region) {
-  std::array<int, kMaxSide * kMaxSide> xs{};
-  std::array<int, kMaxSide * kMaxSide> ys{};
-  int n = 0;
-  int maxX = 0;
-  int maxY = 0;
-  int minX = kMaxSide;
-  int minY = kMaxSide;
+  constexpr Bits kColumn0 = [] {
+    Bits c = 0;
+    for (int y = 0; y < kMaxSide; ++y)
+      c |= OneBit(BitIndex(0, y));
+    return c;
+  }();
+  // Into the top left corner: whole empty rows off the top, then empty columns off the left.
+  while ((region & 0x1FF) == 0)
+    region >>= kStride;
+  while ((region & kColumn0) == 0)
+    region >>= 1;
+  const RowTables& t = TheRowTables();
+  std::array<unsigned, kMaxSide> rows{};
+  int h = 0;
+  unsigned widthMask = 0;
+  Bits standing = 0;  // the region turned over its diagonal
+  for (Bits r = region; r != 0; r >>= kStride, ++h) {
+    const unsigned row = static_cast<unsigned>(r) & 0x1FF;
+    rows[static_cast<std::size_t>(h)] = row;
+    widthMask |= row;
+    standing |= t.column[row] << h;
+  }
+  const int w = std::bit_width(widthMask);
+  std::array<unsigned, kMaxSide> columns{};
+  for (int x = 0; x < w; ++x)
+    columns[static_cast<std::size_t>(x)] = static_cast<unsigned>(standing >> (kStride * x)) & 0x1FF;
+  return std::min(LeastMirrorImage(rows, w, h), LeastMirrorImage(columns, h, w));
+}
+
+// The turns and mirror images that map a region in canonical form (in the top left corner)
+// onto itself, each as the place of every cell under it; the identity is left out.
+struct SelfSymmetries {
+  int count = 0;
+  std::array<std::array<std::uint8_t, kCellBits>, 7> image{};
+};
+
+SelfSymmetries SymmetriesOf(Bits region) {
+  int w = 0;
+  int h = 0;
   for (Bits r = region; r != 0; r &= r - 1) {
     const int i = LowestBit(r);
-    xs[n] = CellX(i);
-    ys[n] = CellY(i);
-    minX = std::min(minX, xs[n]);
-    minY = std::min(minY, ys[n]);
-    maxX = std::max(maxX, xs[n]);
-    maxY = std::max(maxY, ys[n]);
-    ++n;
+    w = std::max(w, CellX(i) + 1);
+    h = std::max(h, CellY(i) + 1);
   }
-  Bits best = 0;
-  bool first = true;
-  for (int s = 0; s < 8; ++s) {
-    Bits image = 0;
-    for (int k = 0; k < n; ++k) {
-      int x = (s & 1) ? maxX - xs[k] : xs[k] - minX;
-      int y = (s & 2) ? maxY - ys[k] : ys[k] - minY;
+  SelfSymmetries result;
+  for (int s = 1; s < 8; ++s) {
+    if ((s & 4) != 0 && w != h)
+      continue;
+    auto& image = result.image[static_cast<std::size_t>(result.count)];
+    Bits mapped = 0;
+    for (Bits r = region; r != 0; r &= r - 1) {
+      const int i = LowestBit(r);
+      int x = (s & 1) ? w - 1 - CellX(i) : CellX(i);
+      int y = (s & 2) ? h - 1 - CellY(i) : CellY(i);
       if (s & 4)
         std::swap(x, y);
-      image |= OneBit(BitIndex(x, y));
+      image[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(BitIndex(x, y));
+      mapped |= OneBit(BitIndex(x, y));
     }
-    if (first || image < best) {
-      best = image;
-      first = false;
-    }
+    if (mapped == region)
+      ++result.count;
   }
-  return best;
+  return result;
+}
+
+// Whether a placement is the least of its images under the region's symmetries: the others
+// lead to positions that are the same up to a turn or mirror image, so only this one need be
+// tried.
+bool FirstOfItsImages(const SelfSymmetries& symmetries, Bits pair) {
+  const int i = LowestBit(pair);
+  const int j = LowestBit(pair & (pair - 1));
+  for (int s = 0; s < symmetries.count; ++s) {
+    const auto& image = symmetries.image[static_cast<std::size_t>(s)];
+    const Bits mapped =
+        OneBit(image[static_cast<std::size_t>(i)]) | OneBit(image[static_cast<std::size_t>(j)]);
+    if (mapped < pair)
+      return false;
+  }
+  return true;
 }
 
 enum class Symmetry { kNone, kSecondWins, kFirstWins };
@@ -204,7 +290,10 @@ struct LargeRegions {
 class FreeSearch {
  public:
   FreeSearch(SearchBudget& budget, int tableBits)
-      : budget_(budget), values_(tableBits), outcomes_(std::size_t{1} << (tableBits - 2)) {}
+      : budget_(budget),
+        values_(tableBits),
+        placed_(tableBits),
+        outcomes_(std::size_t{1} << (tableBits - 2)) {}
 
   // Splits a set of cells into regions: small ones add their value into `heap`, large
   // ones go to `large`. False when the budget expired on the way.
@@ -215,7 +304,7 @@ class FreeSearch {
       if (PopCount(region) < 2)
         continue;
       if (PopCount(region) <= kSmallRegion) {
-        const int v = Value(CanonicalRegion(region));
+        const int v = ValueAnywhere(region);
         if (budget_.Expired())
           return false;
         heap ^= v;
@@ -224,6 +313,19 @@ class FreeSearch {
       }
     }
     return true;
+  }
+
+  // The value of a region where it lies. The same regions come back at the same places
+  // again and again, so their values are kept as they lie as well, which saves bringing
+  // them to canonical form.
+  int ValueAnywhere(Bits region) {
+    const int known = placed_.Find(region);
+    if (known >= 0)
+      return known;
+    const int v = Value(CanonicalRegion(region));
+    if (!budget_.Expired())
+      placed_.Store(region, v);
+    return v;
   }
 
   // The value of a region given in canonical form.
@@ -248,7 +350,7 @@ class FreeSearch {
         const Bits part = RegionAt(rest, rest & (~rest + 1));
         rest &= ~part;
         if (PopCount(part) >= 2)
-          heap ^= Value(CanonicalRegion(part));
+          heap ^= ValueAnywhere(part);
       }
       if (budget_.Expired()) {
         ok = false;
@@ -284,23 +386,51 @@ class FreeSearch {
     if (slot.key == key)
       return slot.wins;
 
+    // Every reply first, to order them: a reply that leaves nothing but heaps worth 0 wins at
+    // once, and a reply that leaves fewer cells in large regions is quicker to settle (moves
+    // that cut a region into two equal halves, which cancel, are among them).
+    struct Child {
+      LargeRegions large;
+      int heap = 0;
+      int cells = 0;
+    };
+    std::vector<Child> children;
     bool wins = false;
     for (int k = 0; k < large.count && !wins; ++k) {
       const Bits region = large.region[static_cast<std::size_t>(k)];
+      if (k > 0 && region == large.region[static_cast<std::size_t>(k - 1)])
+        continue;
+      const SelfSymmetries symmetries = SymmetriesOf(region);
       ForEachPlacement(region, [&](int, bool, Bits pair) {
         if (wins || budget_.Expired())
           return;
-        LargeRegions next;
+        if (symmetries.count > 0 && !FirstOfItsImages(symmetries, pair))
+          return;
+        Child c;
         for (int o = 0; o < large.count; ++o) {
           if (o != k)
-            next.Add(large.region[static_cast<std::size_t>(o)]);
+            c.large.Add(large.region[static_cast<std::size_t>(o)]);
         }
-        int h = heap;
-        if (!Split(region & ~pair, h, next))
+        c.heap = heap;
+        if (!Split(region & ~pair, c.heap, c.large))
           return;
-        if (!Wins(next, h) && !budget_.Expired())
+        c.large.Normalize();
+        if (c.large.count == 0 && c.heap == 0) {
           wins = true;
+          return;
+        }
+        for (int o = 0; o < c.large.count; ++o)
+          c.cells += PopCount(c.large.region[static_cast<std::size_t>(o)]);
+        children.push_back(c);
       });
+    }
+    std::stable_sort(children.begin(), children.end(),
+                     [](const Child& x, const Child& y) { return x.cells < y.cells; });
+    for (const Child& c : children) {
+      if (wins || budget_.Expired())
+        break;
+      if (!Wins(c.large, c.heap) && !budget_.Expired())
+        wins = true;
     }
     for (int j = 0; j < heap && !wins && !budget_.Expired(); ++j) {
       if (!Wins(large, j))
@@ -320,13 +450,14 @@ class FreeSearch {
 
   SearchBudget& budget_;
   ValueCache values_;
+  ValueCache placed_;
   std::vector<OutcomeEntry> outcomes_;
 };
 
 }  // namespace
 
 CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget) {
-  FreeSearch search(budget, std::min(22, 8 + PopCount(empty) / 3));
+  FreeSearch search(budget, std::clamp(PopCount(empty) / 2 + 4, 10, 22));
   CoreAnswer answer;
   int heap = 0;
   LargeRegions large;
