@@ -198,11 +198,6 @@ std::uint64_t CanonicalKey(const Hashes& h) {
   return std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
 }
 
-// Positions with at least this many empty cells look their placements up in the table before
-// searching any of them: a reply already known to be lost ends the search at once. In small
-// positions the look-ups cost more than they save.
-constexpr int kLookAheadCells = 24;
-
 // The moves that the side placing vertically in `a` (`t` being `a` transposed) can make
 // whatever the other side does, beyond its safe placements, moving first or second. Two
 // counts of its placements outside the safe cells, each a floor:
@@ -216,16 +211,14 @@ int UnsafeGuaranteed(Bits a, Bits t, Bits safeCells, bool first) {
   return first ? std::max((loose + 1) / 2, (packed + 2) / 3) : std::max(loose / 2, packed / 3);
 }
 
-// Positions with at least this many empty cells get a helper thread.
-constexpr int kHelperCells = 30;
-
 class FixedSearch {
  public:
   // A helper searches the same tree to fill the shared table for the main search: it tries
   // the best placement first like the main search and the others from the far end, so that
   // where every placement has to be tried the two work towards each other.
-  FixedSearch(SearchBudget& budget, TranspositionTable& table, bool helper = false)
-      : budget_(budget), table_(table), helper_(helper) {}
+  FixedSearch(SearchBudget& budget, TranspositionTable& table, int lookAheadCells,
+              bool helper = false)
+      : budget_(budget), table_(table), lookAheadCells_(lookAheadCells), helper_(helper) {}
 
   int rootMove_ = -1;  // the winning placement found at the root, if the search named one
 
@@ -259,9 +252,11 @@ class FixedSearch {
     const Keys& keys = TheKeys();
     const std::size_t side = static_cast<std::size_t>(ply & 1);
     const int killer = ply < kMaxPly ? killers_[static_cast<std::size_t>(ply)] : -1;
-    // Not at the root of the main search: its answer must not depend on what a helper has
-    // found so far, so that the same position always gets the same winning placement.
-    const bool lookAhead = PopCount(a) >= kLookAheadCells && (ply > 0 || helper_);
+    // Large positions look their replies up in the table before searching any: one already
+    // known to be lost ends the search at once (in small ones the look-ups cost more than
+    // they save). Not at the root of the main search: its answer must not depend on what a
+    // helper has found so far, so that a position always gets the same winning placement.
+    const bool lookAhead = PopCount(a) >= lookAheadCells_ && (ply > 0 || helper_);
 
     std::array<int, 64> order{};
     std::array<int, 64> score{};
@@ -342,6 +337,7 @@ class FixedSearch {
 
   SearchBudget& budget_;
   TranspositionTable& table_;
+  int lookAheadCells_;
   bool helper_;
   std::array<int, kMaxPly> killers_ = [] {
     std::array<int, kMaxPly> k{};
@@ -353,22 +349,25 @@ class FixedSearch {
 
 }  // namespace
 
-CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget) {
+CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
+                          const SearchOptions& options) {
   const Keys& keys = TheKeys();
   const Bits a = verticalToMove ? empty : Transpose(empty);
   const Bits b = Transpose(a);
-  // Small boards need only a small table, and clearing a large one would cost more than
-  // the search.
+  // Small boards need only a small table; the memory of a large one is touched only where
+  // the search stores something.
   TranspositionTable table(std::clamp(PopCount(empty) / 3 + 2, 10, 24));
-  FixedSearch search(budget, table);
+  FixedSearch search(budget, table, options.lookAheadCells);
   CoreAnswer answer;
   // A second thread pays only on positions that take a while.
   std::atomic<bool> done = false;
   SearchBudget helperBudget(budget.Limit(), &done);
   std::thread helper;
-  if (PopCount(empty) >= kHelperCells && std::thread::hardware_concurrency() > 1) {
-    helper = std::thread(
-        [&] { FixedSearch(helperBudget, table, true).Wins(a, b, HashOf(a), HashOf(b)); });
+  if (PopCount(empty) >= options.helperCells && std::thread::hardware_concurrency() > 1) {
+    helper = std::thread([&] {
+      FixedSearch(helperBudget, table, options.lookAheadCells, true)
+          .Wins(a, b, HashOf(a), HashOf(b));
+    });
   }
   const bool wins = search.Wins(a, b, HashOf(a), HashOf(b));
   done = true;

@@ -18,9 +18,6 @@
 namespace tatayoko::solver {
 namespace {
 
-// Regions of up to this many cells get an exact value.
-constexpr int kSmallRegion = 18;
-
 std::uint64_t Mix(std::uint64_t z) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -262,7 +259,7 @@ class ValueCache {
 // Large regions, kept in canonical form.
 struct LargeRegions {
   int count = 0;
-  std::array<Bits, kMaxSide * kMaxSide / (kSmallRegion + 1) + 1> region{};
+  std::array<Bits, kMaxSide * kMaxSide / (kMinSmallRegionCells + 1) + 1> region{};
 
   void Add(Bits r) { region[static_cast<std::size_t>(count++)] = r; }
 
@@ -289,8 +286,9 @@ struct LargeRegions {
 
 class FreeSearch {
  public:
-  FreeSearch(SearchBudget& budget, int tableBits)
-      : budget_(budget),
+  FreeSearch(SearchBudget& budget, int tableBits, int smallRegion)
+      : smallRegion_(std::max(smallRegion, kMinSmallRegionCells)),
+        budget_(budget),
         values_(tableBits),
         placed_(tableBits),
         outcomes_(std::size_t{1} << (tableBits - 2)) {}
@@ -303,7 +301,7 @@ class FreeSearch {
       cells &= ~region;
       if (PopCount(region) < 2)
         continue;
-      if (PopCount(region) <= kSmallRegion) {
+      if (PopCount(region) <= smallRegion_) {
         const int v = ValueAnywhere(region);
         if (budget_.Expired())
           return false;
@@ -448,6 +446,7 @@ class FreeSearch {
     bool wins = false;
   };
 
+  int smallRegion_;
   SearchBudget& budget_;
   ValueCache values_;
   ValueCache placed_;
@@ -456,8 +455,8 @@ class FreeSearch {
 
 }  // namespace
 
-CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget) {
-  FreeSearch search(budget, std::clamp(PopCount(empty) / 2 + 4, 10, 22));
+CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& options) {
+  FreeSearch search(budget, std::clamp(PopCount(empty) / 2 + 4, 10, 22), options.smallRegionCells);
   CoreAnswer answer;
   int heap = 0;
   LargeRegions large;

@@ -49,10 +49,22 @@ struct CoreAnswer {
   bool moveVertical = false;
 };
 
+// Sizes from which the searches change their way of working. The defaults are the fastest;
+// the tests lower them so that small boards go through every way.
+struct SearchOptions {
+  int lookAheadCells = 24;    // fixed rule: look replies up in the table from this many empties
+  int helperCells = 30;       // fixed rule: a helper thread from this many empty cells
+  int smallRegionCells = 18;  // free rule: regions up to this size get an exact value
+};
+
+// Free-rule regions never count as small below this size.
+inline constexpr int kMinSmallRegionCells = 6;
+
 // Fixed rule: the mover places vertical dominoes when `verticalToMove`, else horizontal ones.
-CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget);
+CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
+                          const SearchOptions& options = {});
 
 // Free rule: both place either way.
-CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget);
+CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& options = {});
 
 }  // namespace tatayoko::solver

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <random>
 #include <stdexcept>
+#include <string>
 
 #include "game/settings.h"
+#include "solver/search_core.h"
 #include "tests/solver/reference_search.h"
 
 namespace tatayoko {
@@ -67,11 +69,46 @@ SolveResult SolveBoard(const Grid& board, int width, int height, int rule, int t
   return Solve(request);
 }
 
-class CrossCheck : public ::testing::TestWithParam<int> {};
+// The solver's answer through the public call, or straight from the searches with every
+// size threshold lowered, so that small boards also take the ways of working meant for large
+// ones: the table look-ahead and the helper thread of the fixed rule, and the search over
+// large regions of the free rule.
+SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int turn,
+                        bool lowered) {
+  if (!lowered)
+    return SolveBoard(board, width, height, rule, turn);
+  solver::SearchOptions options;
+  options.lookAheadCells = 0;
+  options.helperCells = 0;
+  options.smallRegionCells = 0;
+  solver::SearchBudget budget(0);
+  const solver::Bits empty = solver::EmptyCells(board, width, height);
+  const solver::CoreAnswer answer = rule == kFixedRule
+                                        ? solver::SolveFixedRule(empty, turn == 1, budget, options)
+                                        : solver::SolveFreeRule(empty, budget, options);
+  SolveResult r;
+  r.nodes = budget.Nodes();
+  if (answer.outcome == solver::Outcome::kMoverLoses)
+    r.winner = 3 - turn;
+  if (answer.outcome == solver::Outcome::kMoverWins) {
+    r.winner = turn;
+    r.slotIndex =
+        EncodeSlot({answer.moveVertical ? kVertical : kHorizontal,
+                    solver::CellX(answer.moveCell) + 1, solver::CellY(answer.moveCell) + 1});
+  }
+  return r;
+}
+
+struct CrossCase {
+  int rule;
+  bool lowered;
+};
+
+class CrossCheck : public ::testing::TestWithParam<CrossCase> {};
 
 TEST_P(CrossCheck, AgreesWithPlainSearchOnEveryReachablePosition) {
-  const int rule = GetParam();
-  std::mt19937 rng(rule == kFixedRule ? 1234 : 4321);
+  const auto [rule, lowered] = GetParam();
+  std::mt19937 rng((rule == kFixedRule ? 1234 : 4321) + (lowered ? 7 : 0));
   int positions = 0;
   int wins = 0;
   for (int n = 0; n < 120; ++n) {
@@ -80,7 +117,7 @@ TEST_P(CrossCheck, AgreesWithPlainSearchOnEveryReachablePosition) {
     for (int turn = 1; turn <= 2; ++turn) {
       for (const auto& [board, mover] : reference.Reachable(b.cells, turn)) {
         const bool expected = reference.MoverWins(board, mover);
-        const SolveResult r = SolveBoard(board, b.width, b.height, rule, mover);
+        const SolveResult r = SolveAnyWay(board, b.width, b.height, rule, mover, lowered);
         ++positions;
         ASSERT_EQ(r.winner, expected ? mover : 3 - mover)
             << "board " << n << " (" << b.width << " by " << b.height << "), seat " << mover;
@@ -102,9 +139,13 @@ TEST_P(CrossCheck, AgreesWithPlainSearchOnEveryReachablePosition) {
   EXPECT_LT(wins, positions - positions / 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothRules, CrossCheck, ::testing::Values(kFixedRule, kFreeRule),
+INSTANTIATE_TEST_SUITE_P(BothRules, CrossCheck,
+                         ::testing::Values(CrossCase{kFixedRule, false},
+                                           CrossCase{kFreeRule, false}, CrossCase{kFixedRule, true},
+                                           CrossCase{kFreeRule, true}),
                          [](const auto& info) {
-                           return info.param == kFixedRule ? "Fixed" : "Free";
+                           return std::string(info.param.rule == kFixedRule ? "Fixed" : "Free") +
+                                  (info.param.lowered ? "AllWays" : "");
                          });
 
 // The fixed-rule search never tries a placement whose cells the opponent can never cover
