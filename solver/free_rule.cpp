@@ -290,7 +290,6 @@ class FreeSearch {
       : smallRegion_(std::max(smallRegion, kMinSmallRegionCells)),
         budget_(budget),
         values_(tableBits),
-        placed_(tableBits),
         outcomes_(std::size_t{1} << (tableBits - 2)) {}
 
   // Splits a set of cells into regions: small ones add their value into `heap`, large
@@ -313,18 +312,8 @@ class FreeSearch {
     return true;
   }
 
-  // The value of a region where it lies. The same regions come back at the same places
-  // again and again, so their values are kept as they lie as well, which saves bringing
-  // them to canonical form.
-  int ValueAnywhere(Bits region) {
-    const int known = placed_.Find(region);
-    if (known >= 0)
-      return known;
-    const int v = Value(CanonicalRegion(region));
-    if (!budget_.Expired())
-      placed_.Store(region, v);
-    return v;
-  }
+  // The value of a region where it lies.
+  int ValueAnywhere(Bits region) { return Value(CanonicalRegion(region)); }
 
   // The value of a region given in canonical form.
   int Value(Bits region) {
@@ -365,6 +354,14 @@ class FreeSearch {
     return mex;
   }
 
+  // The key of a sum of large regions, normalized, and a heap in the table of outcomes.
+  static std::uint64_t OutcomeKey(const LargeRegions& large, int heap) {
+    std::uint64_t key = Mix(static_cast<std::uint64_t>(heap) + 1);
+    for (int k = 0; k < large.count; ++k)
+      key = Mix(key ^ HashBits(large.region[static_cast<std::size_t>(k)]));
+    return key;
+  }
+
   // Whether the mover wins the sum of the large regions and a nim heap of size `heap`.
   bool Wins(LargeRegions large, int heap) {
     large.Normalize();
@@ -377,9 +374,7 @@ class FreeSearch {
       if (s != Symmetry::kNone)
         return s == Symmetry::kFirstWins;
     }
-    std::uint64_t key = Mix(static_cast<std::uint64_t>(heap) + 1);
-    for (int k = 0; k < large.count; ++k)
-      key = Mix(key ^ HashBits(large.region[static_cast<std::size_t>(k)]));
+    const std::uint64_t key = OutcomeKey(large, heap);
     OutcomeEntry& slot = outcomes_[key & (outcomes_.size() - 1)];
     if (slot.key == key)
       return slot.wins;
@@ -417,6 +412,13 @@ class FreeSearch {
           wins = true;
           return;
         }
+        // A reply already known to be lost for the opponent settles the position.
+        const std::uint64_t childKey = OutcomeKey(c.large, c.heap);
+        const OutcomeEntry& known = outcomes_[childKey & (outcomes_.size() - 1)];
+        if (known.key == childKey && !known.wins) {
+          wins = true;
+          return;
+        }
         for (int o = 0; o < c.large.count; ++o)
           c.cells += PopCount(c.large.region[static_cast<std::size_t>(o)]);
         children.push_back(c);
@@ -449,14 +451,13 @@ class FreeSearch {
   int smallRegion_;
   SearchBudget& budget_;
   ValueCache values_;
-  ValueCache placed_;
   std::vector<OutcomeEntry> outcomes_;
 };
 
 }  // namespace
 
 CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& options) {
-  FreeSearch search(budget, std::clamp(PopCount(empty) / 2 + 4, 10, 22), options.smallRegionCells);
+  FreeSearch search(budget, std::clamp(PopCount(empty) / 2 + 6, 10, 23), options.smallRegionCells);
   CoreAnswer answer;
   int heap = 0;
   LargeRegions large;

@@ -54,7 +54,7 @@ struct CoreAnswer {
 struct SearchOptions {
   int lookAheadCells = 24;    // fixed rule: look replies up in the table from this many empties
   int helperCells = 30;       // fixed rule: a helper thread from this many empty cells
-  int smallRegionCells = 18;  // free rule: regions up to this size get an exact value
+  int smallRegionCells = 14;  // free rule: regions up to this size get an exact value
 };
 
 // Free-rule regions never count as small below this size.
