@@ -10,7 +10,11 @@
 // values together) is lost for the mover, which a single winning reply settles.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "solver/search_core.h"
@@ -288,7 +292,7 @@ class FreeSearch {
  public:
   FreeSearch(SearchBudget& budget, int tableBits, int smallRegion)
       : smallRegion_(std::max(smallRegion, kMinSmallRegionCells)),
-        budget_(budget),
+        budget_(&budget),
         values_(tableBits),
         outcomes_(std::size_t{1} << (tableBits - 2)) {}
 
@@ -302,7 +306,7 @@ class FreeSearch {
         continue;
       if (PopCount(region) <= smallRegion_) {
         const int v = ValueAnywhere(region);
-        if (budget_.Expired())
+        if (budget_->Expired())
           return false;
         heap ^= v;
       } else {
@@ -320,7 +324,7 @@ class FreeSearch {
     const int known = values_.Find(region);
     if (known >= 0)
       return known;
-    if (budget_.Tick())
+    if (budget_->Tick())
       return 0;
     if (HalfTurnSymmetry(region) == Symmetry::kSecondWins) {
       values_.Store(region, 0);
@@ -339,7 +343,7 @@ class FreeSearch {
         if (PopCount(part) >= 2)
           heap ^= ValueAnywhere(part);
       }
-      if (budget_.Expired()) {
+      if (budget_->Expired()) {
         ok = false;
         return;
       }
@@ -367,7 +371,7 @@ class FreeSearch {
     large.Normalize();
     if (large.count == 0)
       return heap != 0;
-    if (budget_.Tick())
+    if (budget_->Tick())
       return false;
     if (large.count == 1 && heap == 0) {
       const Symmetry s = HalfTurnSymmetry(large.region[0]);
@@ -379,15 +383,34 @@ class FreeSearch {
     if (slot.key == key)
       return slot.wins;
 
-    // Every reply first, to order them: a reply that leaves nothing but heaps worth 0 wins at
-    // once, and a reply that leaves fewer cells in large regions is quicker to settle (moves
-    // that cut a region into two equal halves, which cancel, are among them).
-    struct Child {
-      LargeRegions large;
-      int heap = 0;
-      int cells = 0;
-    };
     std::vector<Child> children;
+    bool wins = Replies(large, heap, children);
+    for (const Child& c : children) {
+      if (wins || budget_->Expired())
+        break;
+      if (!Wins(c.large, c.heap) && !budget_->Expired())
+        wins = true;
+    }
+    if (budget_->Expired())
+      return false;
+    slot = {key, wins};
+    return wins;
+  }
+
+  // A position that a placement leaves: its large regions, normalized, and its heap.
+  struct Child {
+    LargeRegions large;
+    int heap = 0;
+    int cells = 0;  // in large regions
+  };
+
+  // The replies to a position of large regions, normalized, and a heap: true at once when one
+  // is known to be lost for the opponent, else all of them in the order to try them. A reply
+  // that leaves fewer cells in large regions comes first, as it is quicker to settle (moves
+  // that cut a region into two equal halves, which cancel, are among them); placements that
+  // a region's symmetry maps onto one already listed are left out, and the moves in the
+  // heap come last.
+  bool Replies(const LargeRegions& large, int heap, std::vector<Child>& children) {
     bool wins = false;
     for (int k = 0; k < large.count && !wins; ++k) {
       const Bits region = large.region[static_cast<std::size_t>(k)];
@@ -395,7 +418,7 @@ class FreeSearch {
         continue;
       const SelfSymmetries symmetries = SymmetriesOf(region);
       ForEachPlacement(region, [&](int, bool, Bits pair) {
-        if (wins || budget_.Expired())
+        if (wins || budget_->Expired())
           return;
         if (symmetries.count > 0 && !FirstOfItsImages(symmetries, pair))
           return;
@@ -412,10 +435,7 @@ class FreeSearch {
           wins = true;
           return;
         }
-        // A reply already known to be lost for the opponent settles the position.
-        const std::uint64_t childKey = OutcomeKey(c.large, c.heap);
-        const OutcomeEntry& known = outcomes_[childKey & (outcomes_.size() - 1)];
-        if (known.key == childKey && !known.wins) {
+        if (Known(c.large, c.heap) == 0) {
           wins = true;
           return;
         }
@@ -424,23 +444,24 @@ class FreeSearch {
         children.push_back(c);
       });
     }
+    if (wins)
+      return true;
     std::stable_sort(children.begin(), children.end(),
                      [](const Child& x, const Child& y) { return x.cells < y.cells; });
-    for (const Child& c : children) {
-      if (wins || budget_.Expired())
-        break;
-      if (!Wins(c.large, c.heap) && !budget_.Expired())
-        wins = true;
-    }
-    for (int j = 0; j < heap && !wins && !budget_.Expired(); ++j) {
-      if (!Wins(large, j))
-        wins = true;
-    }
-    if (budget_.Expired())
-      return false;
-    slot = {key, wins};
-    return wins;
+    for (int j = 0; j < heap; ++j)
+      children.push_back({large, j, 0});
+    return false;
   }
+
+  // -1 when the outcome of a position is not in the table, else whether the mover wins.
+  int Known(const LargeRegions& large, int heap) const {
+    const std::uint64_t key = OutcomeKey(large, heap);
+    const OutcomeEntry& e = outcomes_[key & (outcomes_.size() - 1)];
+    return e.key == key ? static_cast<int>(e.wins) : -1;
+  }
+
+  // The searches of one solve may run on several budgets, one after the other.
+  void UseBudget(SearchBudget& budget) { budget_ = &budget; }
 
  private:
   struct OutcomeEntry {
@@ -449,7 +470,7 @@ class FreeSearch {
   };
 
   int smallRegion_;
-  SearchBudget& budget_;
+  SearchBudget* budget_;
   ValueCache values_;
   std::vector<OutcomeEntry> outcomes_;
 };
@@ -457,37 +478,91 @@ class FreeSearch {
 }  // namespace
 
 CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& options) {
-  FreeSearch search(budget, std::clamp(PopCount(empty) / 2 + 6, 10, 23), options.smallRegionCells);
+  const int tableBits = std::clamp(PopCount(empty) / 2 + 6, 10, 22);
+  FreeSearch search(budget, tableBits, options.smallRegionCells);
   CoreAnswer answer;
   int heap = 0;
   LargeRegions large;
   if (!search.Split(empty, heap, large))
     return answer;
-  const bool wins = search.Wins(large, heap);
-  if (budget.Expired())
-    return answer;
-  if (!wins) {
-    answer.outcome = Outcome::kMoverLoses;
-    return answer;
-  }
-  // The position is won: some placement leaves a position that is lost for the opponent.
-  bool found = false;
-  ForEachPlacement(empty, [&](int cell, bool vertical, Bits pair) {
-    if (found || budget.Expired())
-      return;
-    int h = 0;
-    LargeRegions next;
-    if (!search.Split(empty & ~pair, h, next))
-      return;
-    if (!search.Wins(next, h) && !budget.Expired()) {
-      found = true;
-      answer.moveCell = cell;
-      answer.moveVertical = vertical;
+  large.Normalize();
+  const bool twoThreads =
+      PopCount(empty) >= options.helperCells && std::thread::hardware_concurrency() > 1;
+  if (!twoThreads) {
+    const bool wins = search.Wins(large, heap);
+    if (budget.Expired())
+      return answer;
+    if (!wins) {
+      answer.outcome = Outcome::kMoverLoses;
+      return answer;
     }
+  }
+
+  // A helper thread with tables of its own shares the proof that a placement wins: the
+  // replies to it are handed out in turn to the two, and the first reply that one of them
+  // finds won for the opponent ends the proof.
+  std::optional<FreeSearch> helper;
+  if (twoThreads)
+    helper.emplace(budget, tableBits, options.smallRegionCells);
+  auto loses = [&](const LargeRegions& childLarge, int childHeap) {
+    if (!twoThreads)
+      return !search.Wins(childLarge, childHeap);
+    std::vector<FreeSearch::Child> replies;
+    if (search.Replies(childLarge, childHeap, replies))
+      return false;
+    std::atomic<bool> refuted = false;
+    std::atomic<std::size_t> next = 0;
+    SearchBudget mainBudget(
+        budget.Limit() > 0 ? std::max(budget.Limit() - budget.Elapsed(), 1e-9) : 0, &refuted);
+    SearchBudget helperBudget(mainBudget.Limit(), &refuted);
+    auto work = [&](FreeSearch& s, SearchBudget& b) {
+      s.UseBudget(b);
+      for (std::size_t k = next++; k < replies.size() && !refuted && !b.Expired(); k = next++) {
+        if (!s.Wins(replies[k].large, replies[k].heap) && !b.Expired())
+          refuted = true;
+      }
+    };
+    std::thread other([&] { work(*helper, helperBudget); });
+    work(search, mainBudget);
+    other.join();
+    search.UseBudget(budget);
+    budget.AddNodes(mainBudget.Nodes() + helperBudget.Nodes());
+    if (mainBudget.Limit() > 0 && !refuted && (mainBudget.Expired() || helperBudget.Expired()))
+      budget.Expire();
+    return !refuted.load() && !budget.Expired();
+  };
+
+  // A winning placement: one that leaves a position lost for the opponent. Placements that
+  // leave the same position are tried once.
+  std::vector<std::pair<FreeSearch::Child, std::pair<int, bool>>> moves;
+  ForEachPlacement(empty, [&](int cell, bool vertical, Bits pair) {
+    FreeSearch::Child c;
+    if (!search.Split(empty & ~pair, c.heap, c.large))
+      return;
+    c.large.Normalize();
+    for (int o = 0; o < c.large.count; ++o)
+      c.cells += PopCount(c.large.region[static_cast<std::size_t>(o)]);
+    moves.push_back({c, {cell, vertical}});
   });
-  if (budget.Expired() || !found)
-    return answer;
-  answer.outcome = Outcome::kMoverWins;
+  std::stable_sort(moves.begin(), moves.end(),
+                   [](const auto& x, const auto& y) { return x.first.cells < y.first.cells; });
+  std::vector<std::uint64_t> tried;
+  for (const auto& [c, move] : moves) {
+    if (budget.Expired())
+      return answer;
+    const std::uint64_t key = FreeSearch::OutcomeKey(c.large, c.heap);
+    if (std::find(tried.begin(), tried.end(), key) != tried.end())
+      continue;
+    tried.push_back(key);
+    if (loses(c.large, c.heap)) {
+      answer.outcome = Outcome::kMoverWins;
+      answer.moveCell = move.first;
+      answer.moveVertical = move.second;
+      return answer;
+    }
+  }
+  if (!budget.Expired())
+    answer.outcome = Outcome::kMoverLoses;
   return answer;
 }
 

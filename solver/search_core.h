@@ -25,6 +25,8 @@ class SearchBudget {
     return expired_;
   }
   double Limit() const { return limit_; }
+  // Ends the search as if the time were up.
+  void Expire() { expired_ = true; }
   // Adds the nodes that a helper searched.
   void AddNodes(std::int64_t n) { nodes_ += n; }
   bool Expired() const { return expired_; }

@@ -79,7 +79,7 @@ SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int 
     return SolveBoard(board, width, height, rule, turn);
   solver::SearchOptions options;
   options.lookAheadCells = 0;
-  options.helperCells = 0;
+  options.helperCells = 10;  // lower still, starting threads would take most of the test
   options.smallRegionCells = 0;
   solver::SearchBudget budget(0);
   const solver::Bits empty = solver::EmptyCells(board, width, height);
