@@ -250,8 +250,6 @@ class FixedSearch {
     if (const int known = table_.Find(key); known >= 0)
       return known != 0;
     const Keys& keys = TheKeys();
-    const std::size_t side = static_cast<std::size_t>(ply & 1);
-    const int killer = ply < kMaxPly ? killers_[static_cast<std::size_t>(ply)] : -1;
     // Large positions look their replies up in the table before searching any: one already
     // known to be lost ends the search at once (in small ones the look-ups cost more than
     // they save). Not at the root of the main search: its answer must not depend on what a
@@ -286,11 +284,12 @@ class FixedSearch {
         return true;
       }
       const int theirSafeAfter = DisjointVerticalPairs(WithoutHorizontalNeighbour(nb));
-      // Safe placements won and taken away weigh most, then the room left to each side,
-      // then what the placement did elsewhere in the search.
-      int sc =
-          64 * (4 * (mySafeAfter - theirSafeAfter) + (DisjointVerticalPairs(na) - theirRoomAfter));
-      sc += i == killer ? 48 : std::min(history_[side][static_cast<std::size_t>(i)], 40);
+      // Safe placements won and taken away weigh most, then the room left to each side; ties
+      // keep the order of the cells, from the top left. (Breaking ties by where placements
+      // won elsewhere in the search, or by how close they lie to occupied cells, made the
+      // searches of empty rectangles larger by a third and more.)
+      const int sc =
+          4 * (mySafeAfter - theirSafeAfter) + (DisjointVerticalPairs(na) - theirRoomAfter);
       int k = count++;
       while (k > 0 && score[k - 1] < sc) {
         order[k] = order[k - 1];
@@ -321,10 +320,6 @@ class FixedSearch {
         table_.Store(key, true, WorkOf(budget_.Nodes() - before));
         if (ply == 0)
           rootMove_ = i;
-        if (ply < kMaxPly)
-          killers_[static_cast<std::size_t>(ply)] = i;
-        int& h = history_[side][static_cast<std::size_t>(i)];
-        h = std::min(h + 1 + n, 1000);
         return true;
       }
     }
@@ -333,18 +328,10 @@ class FixedSearch {
   }
 
  private:
-  static constexpr int kMaxPly = 48;
-
   SearchBudget& budget_;
   TranspositionTable& table_;
   int lookAheadCells_;
   bool helper_;
-  std::array<int, kMaxPly> killers_ = [] {
-    std::array<int, kMaxPly> k{};
-    k.fill(-1);
-    return k;
-  }();
-  std::array<std::array<int, kCellBits>, 2> history_{};
 };
 
 }  // namespace
