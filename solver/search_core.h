@@ -54,8 +54,8 @@ struct CoreAnswer {
 // Sizes from which the searches change their way of working. The defaults are the fastest;
 // the tests lower them so that small boards go through every way.
 struct SearchOptions {
-  int lookAheadCells = 24;    // fixed rule: look replies up in the table from this many empties
-  int helperCells = 30;       // fixed rule: a helper thread from this many empty cells
+  int lookAheadCells = 36;    // fixed rule: look replies up in the table from this many empties
+  int helperCells = 30;       // both rules: a helper thread from this many empty cells
   int smallRegionCells = 14;  // free rule: regions up to this size get an exact value
 };
 
