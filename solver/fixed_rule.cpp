@@ -256,8 +256,8 @@ class FixedSearch {
     // helper has found so far, so that a position always gets the same winning placement.
     const bool lookAhead = PopCount(a) >= lookAheadCells_ && (ply > 0 || helper_);
 
-    std::array<int, 64> order{};
-    std::array<int, 64> score{};
+    std::array<int, kCellBits> order{};  // a 9 by 9 board has 72 placements each way
+    std::array<int, kCellBits> score{};
     int count = 0;
     for (Bits m = candidates; m != 0; m &= m - 1) {
       const int i = LowestBit(m);

@@ -45,6 +45,16 @@ void Run(benchmark::State& state, solver::SolveRequest request, int expectedWinn
   state.counters["nodes"] = static_cast<double>(nodes);
 }
 
+// Smaller cases that every version decides, to follow the search's size from one change to
+// the next.
+void Fixed7x7(benchmark::State& state) {
+  Run(state, Rectangle(7, 7, kFixedRule), 1, 30);
+}
+
+void Free5x6(benchmark::State& state) {
+  Run(state, Rectangle(5, 6, kFreeRule), 1, 30);
+}
+
 void Fixed8x8(benchmark::State& state) {
   Run(state, Rectangle(8, 8, kFixedRule), 1, 30);
 }
@@ -110,6 +120,8 @@ void ShippedBoards(benchmark::State& state) {
   state.counters["nodes"] = static_cast<double>(nodes);
 }
 
+BENCHMARK(Fixed7x7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Free5x6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Fixed8x8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Fixed8x8Corners)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Free5x7)->Unit(benchmark::kMillisecond)->UseRealTime();
