@@ -478,7 +478,8 @@ class FreeSearch {
 }  // namespace
 
 CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& options) {
-  const int tableBits = std::clamp(PopCount(empty) / 2 + 6, 10, 22);
+  // Small positions need small tables, which cost little to clear.
+  const int tableBits = std::clamp(PopCount(empty) - 4, 10, 22);
   FreeSearch search(budget, tableBits, options.smallRegionCells);
   CoreAnswer answer;
   int heap = 0;
