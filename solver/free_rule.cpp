@@ -487,8 +487,12 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
   if (!search.Split(empty, heap, large))
     return answer;
   large.Normalize();
+  if (large.count == 1 && heap == 0 && HalfTurnSymmetry(large.region[0]) == Symmetry::kSecondWins) {
+    answer.outcome = Outcome::kMoverLoses;
+    return answer;
+  }
   const bool twoThreads =
-      PopCount(empty) >= options.helperCells && std::thread::hardware_concurrency() > 1;
+      PopCount(empty) >= options.freeHelperCells && std::thread::hardware_concurrency() > 1;
   if (!twoThreads) {
     const bool wins = search.Wins(large, heap);
     if (budget.Expired())

@@ -55,7 +55,8 @@ struct CoreAnswer {
 // the tests lower them so that small boards go through every way.
 struct SearchOptions {
   int lookAheadCells = 36;    // fixed rule: look replies up in the table from this many empties
-  int helperCells = 30;       // both rules: a helper thread from this many empty cells
+  int helperCells = 30;       // fixed rule: a helper thread from this many empty cells
+  int freeHelperCells = 36;   // free rule: the same (below, it cost more than it gained)
   int smallRegionCells = 14;  // free rule: regions up to this size get an exact value
 };
 

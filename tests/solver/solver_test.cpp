@@ -80,6 +80,7 @@ SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int 
   solver::SearchOptions options;
   options.lookAheadCells = 0;
   options.helperCells = 10;  // lower still, starting threads would take most of the test
+  options.freeHelperCells = 10;
   options.smallRegionCells = 0;
   solver::SearchBudget budget(0);
   const solver::Bits empty = solver::EmptyCells(board, width, height);
