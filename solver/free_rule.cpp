@@ -488,6 +488,7 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
     return answer;
   large.Normalize();
   if (large.count == 1 && heap == 0 && HalfTurnSymmetry(large.region[0]) == Symmetry::kSecondWins) {
+    budget.Tick();  // the one position looked at
     answer.outcome = Outcome::kMoverLoses;
     return answer;
   }
