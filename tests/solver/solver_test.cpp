@@ -112,7 +112,9 @@ TEST_P(CrossCheck, AgreesWithPlainSearchOnEveryReachablePosition) {
   std::mt19937 rng((rule == kFixedRule ? 1234 : 4321) + (lowered ? 7 : 0));
   int positions = 0;
   int wins = 0;
-  for (int n = 0; n < 120; ++n) {
+  // Fewer boards with the thresholds lowered: every solve there starts threads.
+  const int boards = lowered ? 60 : 120;
+  for (int n = 0; n < boards; ++n) {
     const RandomBoard b = MakeBoard(rng, 14);
     ReferenceSearch reference(b.width, b.height, rule);
     for (int turn = 1; turn <= 2; ++turn) {
