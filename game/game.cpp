@@ -22,26 +22,30 @@ Game::Game(Settings& settings, Platform& platform, GameView& view)
       computer_(state_, settings_, platform_) {}
 
 bool Game::FormLoad() {
-  platform_.SeedRandom();
-  settings_ = Settings{};
-  state_.Turn = 1;
-  state_.BoardNo = 1;
-  FillMoveLabels();
+  BeginStartUp();
   if (!LoadBoards())
     return false;
-  ResetGame();
-  SelectBoard();
-  DrawBoard();
+  ShowFirstBoard();
   return true;
 }
 
 void Game::FormLoad(const BoardLibrary& library) {
+  BeginStartUp();
+  library_ = library;
+  ShowFirstBoard();
+}
+
+// The start-up steps before the board file is read: generator, default settings, texts.
+void Game::BeginStartUp() {
   platform_.SeedRandom();
   settings_ = Settings{};
   state_.Turn = 1;
   state_.BoardNo = 1;
   FillMoveLabels();
-  library_ = library;
+}
+
+// The start-up steps after the library is there: board 1 on an empty window.
+void Game::ShowFirstBoard() {
   ResetGame();
   SelectBoard();
   DrawBoard();

@@ -108,6 +108,8 @@ class Game {
   void OnComputerMoveDue(unsigned generation);
   void PlayPendingMove();
   void CancelComputerMove();
+  void BeginStartUp();
+  void ShowFirstBoard();
   void FillMoveLabels();
   void LoseForNoMove();
 
