@@ -57,22 +57,6 @@ inline Bits Neighbours(Bits cells) {
   return (cells << 1) | (cells >> 1) | (cells << kStride) | (cells >> kStride);
 }
 
-// The most vertical dominoes that fit side by side into the set at once: in every column a
-// run of n cells holds n div 2, which taking pairs from the top reaches.
-inline int DisjointVerticalPairs(Bits cells) {
-  int count = 0;
-  std::uint32_t used = 0;
-  std::uint32_t row = static_cast<std::uint32_t>(cells) & 0x1FF;
-  for (int y = 0; y + 1 < kMaxSide; ++y) {
-    const std::uint32_t next = static_cast<std::uint32_t>(cells >> (kStride * (y + 1))) & 0x1FF;
-    const std::uint32_t pairs = row & next & ~used;
-    count += std::popcount(pairs);
-    used = pairs;
-    row = next;
-  }
-  return count;
-}
-
 inline Bits Transpose(Bits cells) {
   Bits result = 0;
   while (cells != 0) {

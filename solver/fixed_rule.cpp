@@ -10,14 +10,15 @@
 // long as the mover leaves it. Safe placements decide many positions by counting alone:
 //   - the mover, playing only safe placements, can always make as many moves as fit side by
 //     side into the safe cells; the opponent can never make more moves than fit side by side
-//     into the empty cells. So the mover wins when its safe count exceeds the opponent's
-//     room, and loses when the opponent's safe count reaches the mover's room.
+//     into the empty cells (its room). So the mover wins when its safe count exceeds the
+//     opponent's room, and loses when the opponent's safe count reaches the mover's room.
+//     Placements that the opponent can take away only one at a time add to these counts
+//     (see Outlasts).
 //   - when every open placement of the mover is safe, the two sides no longer touch each
 //     other's cells, both counts are exact and the first test decides.
 // Safe placements are never searched. When the mover has a safe placement s and another
-// placement, and s wins, then some placement that is not safe wins as well: see
-// SafeMoveNeverNeeded in the tests, which checks that claim on every position of many
-// boards against a plain search.
+// placement, and s wins, then some placement that is not safe wins as well: the solver
+// tests check that claim on every position of many boards against a plain search.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -153,62 +154,218 @@ int WorkOf(std::int64_t nodes) {
   return w;
 }
 
-// For every row of nine cells: the cells that taking pairs from the left covers, and how
-// many pairs that makes.
-struct RowPairs {
-  std::array<std::uint16_t, 512> covered{};
-  std::array<std::uint8_t, 512> count{};
+std::uint64_t CanonicalKey(const Hashes& h) {
+  return std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
+}
 
-  RowPairs() {
+// For every row of nine cells, as tables: how many pairs fit side by side into it (a run of
+// n cells holds n div 2) and the cells that taking pairs from the left covers; for every cell
+// of the row, the run of neighbouring cells it belongs to; and the cells whose loss leaves
+// room for one pair fewer (without the cell at place p from its run's left end, a run of n
+// holds p div 2 + (n - 1 - p) div 2: one fewer when n is even or p odd).
+struct RowTables {
+  std::array<std::uint8_t, 512> pairs{};
+  std::array<std::uint16_t, 512> covered{};
+  std::array<std::uint16_t, 512> costly{};
+  std::array<std::array<std::uint16_t, kMaxSide>, 512> run{};
+
+  RowTables() {
     for (unsigned row = 0; row < 512; ++row) {
       for (unsigned x = 0; x + 1 < kMaxSide; ++x) {
         const unsigned pair = 3u << x;
         if ((row & pair) == pair && (covered[row] & pair) == 0) {
           covered[row] = static_cast<std::uint16_t>(covered[row] | pair);
-          ++count[row];
+          ++pairs[row];
         }
+      }
+      for (int x = 0; x < kMaxSide; ++x) {
+        if ((row >> x & 1) == 0)
+          continue;
+        int left = x;
+        while (left > 0 && (row >> (left - 1) & 1) != 0)
+          --left;
+        int right = x;
+        while (right + 1 < kMaxSide && (row >> (right + 1) & 1) != 0)
+          ++right;
+        const int length = right - left + 1;
+        run[row][static_cast<std::size_t>(x)] =
+            static_cast<std::uint16_t>(((1u << length) - 1) << left);
+        if (length % 2 == 0 || (x - left) % 2 == 1)
+          costly[row] = static_cast<std::uint16_t>(costly[row] | 1u << x);
       }
     }
   }
 };
 
-const RowPairs& TheRowPairs() {
-  static const RowPairs pairs;
-  return pairs;
+const RowTables& TheRowTables() {
+  static const RowTables tables;
+  return tables;
 }
 
-// Placements of the mover, none safe and none overlapping, such that no single placement of
-// the opponent touches two of them: the opponent can take them away only one per move.
-// Counted on the transposed board `t`, whose rows are the mover's columns: a placement in
-// one column must keep clear of the rows that the chosen ones in the column before cover.
-int LooseVerticalPairs(Bits t) {
-  const RowPairs& table = TheRowPairs();
-  const Bits unsafe = t & ((t << kStride) | (t >> kStride));
-  int count = 0;
+// The rows of a set of cells, with an empty row before the first and after the last, so
+// that row y of the board is element y + 1 and every row has neighbours to look at.
+using Rows = std::array<unsigned, kMaxSide + 2>;
+
+Rows RowsOf(Bits cells) {
+  Rows r{};
+  const auto low = static_cast<std::uint64_t>(cells);
+  const auto high = static_cast<std::uint64_t>(cells >> 60);
+  for (int y = 0; y < 6; ++y)
+    r[static_cast<std::size_t>(y + 1)] = static_cast<unsigned>(low >> (kStride * y)) & 0x1FF;
+  for (int y = 6; y < kMaxSide; ++y)
+    r[static_cast<std::size_t>(y + 1)] = static_cast<unsigned>(high >> (kStride * (y - 6))) & 0x1FF;
+  return r;
+}
+
+// Cells of row i with no neighbour in the rows above and below, and those with one.
+unsigned Alone(const Rows& r, std::size_t i) {
+  return r[i] & ~r[i - 1] & ~r[i + 1];
+}
+unsigned Touching(const Rows& r, std::size_t i) {
+  return r[i] & (r[i - 1] | r[i + 1]);
+}
+
+// How many pairs fit side by side into rows from..to.
+int PairsInRows(const Rows& r, std::size_t from, std::size_t to) {
+  const RowTables& t = TheRowTables();
+  int n = 0;
+  for (std::size_t i = from; i <= to; ++i)
+    n += t.pairs[r[i]];
+  return n;
+}
+int AlonePairsInRows(const Rows& r, std::size_t from, std::size_t to) {
+  const RowTables& t = TheRowTables();
+  int n = 0;
+  for (std::size_t i = from; i <= to; ++i)
+    n += t.pairs[Alone(r, i)];
+  return n;
+}
+
+constexpr std::size_t kFirstRow = 1;
+constexpr std::size_t kLastRow = kMaxSide;
+
+// A side's view of a position. The side places vertically in `a`; `b` is `a` transposed,
+// in which its placements lie along the rows. Counted along the rows of `b`: the side's room
+// (the most placements side by side) and its safe placements (side by side in the cells that
+// have no horizontal neighbour in `a`, which the opponent can never cover).
+struct View {
+  Rows a;
+  Rows b;
+  int room = 0;
+  int safe = 0;
+};
+
+View ViewOf(Bits a, Bits b) {
+  View v{RowsOf(a), RowsOf(b)};
+  v.room = PairsInRows(v.b, kFirstRow, kLastRow);
+  v.safe = AlonePairsInRows(v.b, kFirstRow, kLastRow);
+  return v;
+}
+
+// Loose placements of the side: none safe, none overlapping, and no single placement of the
+// opponent touching two of them, so that the opponent can take them away only one per move.
+// Two greedy choices of them, each a floor: column by column along the rows of `b` (a
+// placement in one column keeps clear of the rows that the chosen ones in the column before
+// cover), and cell by cell along the rows of `a`, where `cutting` counts those of them that
+// each leave the opponent room for one placement fewer once made, in distinct runs of the
+// opponent's rows so that the losses add up.
+struct Loose {
+  int byColumn = 0;
+  int byRow = 0;
+  int cutting = 0;
+};
+
+Loose LooseOf(const View& v) {
+  const RowTables& t = TheRowTables();
+  Loose l;
   unsigned before = 0;
-  for (int column = 0; column < kMaxSide; ++column) {
-    const unsigned cells = static_cast<unsigned>(unsafe >> (kStride * column)) & 0x1FF & ~before;
-    count += table.count[cells];
-    before = table.covered[cells];
+  for (std::size_t i = kFirstRow; i <= kLastRow; ++i) {
+    const unsigned cells = Touching(v.b, i) & ~before;
+    l.byColumn += t.pairs[cells];
+    before = t.covered[cells];
   }
-  return count;
+  std::array<unsigned, kMaxSide + 2> taken{};     // chosen cells and their neighbours in a row
+  std::array<unsigned, kMaxSide + 2> usedRuns{};  // runs in which a cutting placement is
+  for (std::size_t i = kFirstRow; i < kLastRow; ++i) {
+    const unsigned top = v.a[i] & ((v.a[i] << 1) | (v.a[i] >> 1));
+    const unsigned bottom = v.a[i + 1] & ((v.a[i + 1] << 1) | (v.a[i + 1] >> 1));
+    for (unsigned m = top & bottom & ~taken[i] & ~taken[i + 1] & 0x1FF; m != 0; m &= m - 1) {
+      const unsigned x = static_cast<unsigned>(std::countr_zero(m));
+      const unsigned cell = 1u << x;
+      if (((taken[i] | taken[i + 1]) & cell) != 0)
+        continue;  // next to a placement chosen just before in these rows
+      const unsigned near = cell | (cell << 1) | (cell >> 1);
+      taken[i] |= near;
+      taken[i + 1] |= near;
+      ++l.byRow;
+      const unsigned cutTop = (t.costly[v.a[i]] & cell) != 0 ? t.run[v.a[i]][x] : 0u;
+      const unsigned cutBottom = (t.costly[v.a[i + 1]] & cell) != 0 ? t.run[v.a[i + 1]][x] : 0u;
+      if ((cutTop | cutBottom) != 0 && (cutTop & usedRuns[i]) == 0 &&
+          (cutBottom & usedRuns[i + 1]) == 0) {
+        usedRuns[i] |= cutTop;
+        usedRuns[i + 1] |= cutBottom;
+        ++l.cutting;
+      }
+    }
+  }
+  return l;
 }
 
-std::uint64_t CanonicalKey(const Hashes& h) {
-  return std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
+// Whether the side of view `v`, moving first or second, can make at least `room + 1` moves
+// (first) or `room` moves (second) whatever an opponent with room for `room` placements
+// does: then the opponent runs out first. Beyond its safe placements:
+//   - playing its loose placements, cutting ones first, the side makes at least half of
+//     them (rounded up when it moves first), and the cutting ones it makes take room from
+//     the opponent, one each;
+//   - any set of its placements side by side outside the safe cells: one move of the
+//     opponent covers two cells and so takes away at most two of them, while each of the
+//     side's own moves uses one.
+bool Outlasts(const View& v, int room, bool first) {
+  const int need = first ? room + 1 : room;
+  if (v.safe >= need)
+    return true;
+  const int round = first ? 1 : 0;
+  int packed = 0;
+  for (std::size_t i = kFirstRow; i <= kLastRow; ++i)
+    packed += TheRowTables().pairs[Touching(v.b, i)];
+  if (v.safe + (packed + 2 * round) / 3 >= need)
+    return true;
+  const Loose l = LooseOf(v);
+  return v.safe +
+             std::max((l.byColumn + round) / 2, (l.byRow + round) / 2 + (l.cutting + round) / 2) >=
+         need;
 }
 
-// The moves that the side placing vertically in `a` (`t` being `a` transposed) can make
-// whatever the other side does, beyond its safe placements, moving first or second. Two
-// counts of its placements outside the safe cells, each a floor:
-//   - loose ones (see above): the opponent takes away one per move, so they are shared out
-//     turn about;
-//   - any set of placements side by side: one move of the opponent covers two cells and so
-//     takes away at most two of them, while each of the side's own moves uses one.
-int UnsafeGuaranteed(Bits a, Bits t, Bits safeCells, bool first) {
-  const int loose = LooseVerticalPairs(t);
-  const int packed = DisjointVerticalPairs(a & ~safeCells);
-  return first ? std::max((loose + 1) / 2, (packed + 2) / 3) : std::max(loose / 2, packed / 3);
+// The view of the side after its own placement at (x, y) and (x, y + 1) of `a`.
+View AfterOwnMove(const View& v, unsigned x, unsigned y) {
+  View n = v;
+  const std::size_t ia = y + 1;
+  const std::size_t ib = x + 1;
+  n.a[ia] &= ~(1u << x);
+  n.a[ia + 1] &= ~(1u << x);
+  n.b[ib] &= ~(3u << y);
+  const RowTables& t = TheRowTables();
+  n.room += t.pairs[n.b[ib]] - t.pairs[v.b[ib]];
+  const std::size_t from = std::max(ib - 1, kFirstRow);
+  const std::size_t to = std::min(ib + 1, kLastRow);
+  n.safe += AlonePairsInRows(n.b, from, to) - AlonePairsInRows(v.b, from, to);
+  return n;
+}
+
+// The view of the opponent after the side's placement at (x, y) and (x, y + 1) of the
+// side's `a`: the opponent's `a` is the side's `b`.
+View AfterOpponentMove(const View& v, unsigned x, unsigned y) {
+  View n = v;
+  const std::size_t ia = x + 1;  // in the opponent's a, the side's column x is row x
+  const std::size_t ib = y + 1;
+  n.a[ia] &= ~(3u << y);
+  n.b[ib] &= ~(1u << x);
+  n.b[ib + 1] &= ~(1u << x);
+  n.room += PairsInRows(n.b, ib, ib + 1) - PairsInRows(v.b, ib, ib + 1);
+  const std::size_t from = std::max(ib - 1, kFirstRow);
+  const std::size_t to = std::min(ib + 2, kLastRow);
+  n.safe += AlonePairsInRows(n.b, from, to) - AlonePairsInRows(v.b, from, to);
+  return n;
 }
 
 class FixedSearch {
@@ -230,19 +387,16 @@ class FixedSearch {
     const Bits moves = VerticalPairs(a);
     if (moves == 0)
       return false;
-    const Bits safeCells = WithoutHorizontalNeighbour(a);
-    const Bits safeMoves = VerticalPairs(safeCells);
-    // Moving first, the mover keeps at least half, rounded up, of the loose placements; the
-    // opponent, moving second, half rounded down.
-    const int mySafe = DisjointVerticalPairs(safeCells);
-    const int theirRoom = DisjointVerticalPairs(b);
-    if (mySafe + UnsafeGuaranteed(a, b, safeCells, true) > theirRoom)
+    // The opponent's view swaps the two frames.
+    const View me = ViewOf(a, b);
+    View them{me.b, me.a};
+    them.room = PairsInRows(them.b, kFirstRow, kLastRow);
+    them.safe = AlonePairsInRows(them.b, kFirstRow, kLastRow);
+    if (Outlasts(me, them.room, true))
       return true;
-    const Bits theirSafeCells = WithoutHorizontalNeighbour(b);
-    if (DisjointVerticalPairs(theirSafeCells) + UnsafeGuaranteed(b, a, theirSafeCells, false) >=
-        DisjointVerticalPairs(a))
+    if (Outlasts(them, me.room, false))
       return false;
-    const Bits candidates = moves & ~safeMoves;
+    const Bits candidates = moves & ~VerticalPairs(WithoutHorizontalNeighbour(a));
     if (candidates == 0)
       return false;
 
@@ -261,19 +415,15 @@ class FixedSearch {
     int count = 0;
     for (Bits m = candidates; m != 0; m &= m - 1) {
       const int i = LowestBit(m);
-      const int ti = keys.transposed[i];
-      const int tj = keys.transposed[i + kStride];
-      const Bits around = OneBit(i) | OneBit(i + kStride);
-      const Bits na = a & ~around;
-      const Bits nb = b & ~(OneBit(ti) | OneBit(tj));
-      const Bits mySafeCellsAfter = WithoutHorizontalNeighbour(na);
-      const int mySafeAfter = DisjointVerticalPairs(mySafeCellsAfter);
-      const int theirRoomAfter = DisjointVerticalPairs(nb);
-      bool won = mySafeAfter + UnsafeGuaranteed(na, nb, mySafeCellsAfter, false) >= theirRoomAfter;
+      const auto x = static_cast<unsigned>(CellX(i));
+      const auto y = static_cast<unsigned>(CellY(i));
+      const View meAfter = AfterOwnMove(me, x, y);
+      const View themAfter = AfterOpponentMove(them, x, y);
+      bool won = Outlasts(meAfter, themAfter.room, false);
       if (!won && lookAhead) {
         Hashes h = hb;
         for (int s = 0; s < 4; ++s)
-          h[s] ^= keys.cell[s][ti] ^ keys.cell[s][tj];
+          h[s] ^= keys.cell[s][keys.transposed[i]] ^ keys.cell[s][keys.transposed[i + kStride]];
         won = table_.Find(CanonicalKey(h)) == 0;
       }
       if (won) {
@@ -283,13 +433,12 @@ class FixedSearch {
           rootMove_ = i;
         return true;
       }
-      const int theirSafeAfter = DisjointVerticalPairs(WithoutHorizontalNeighbour(nb));
       // Safe placements won and taken away weigh most, then the room left to each side; ties
       // keep the order of the cells, from the top left. (Breaking ties by where placements
-      // won elsewhere in the search, or by how close they lie to occupied cells, made the
-      // searches of empty rectangles larger by a third and more.)
-      const int sc =
-          4 * (mySafeAfter - theirSafeAfter) + (DisjointVerticalPairs(na) - theirRoomAfter);
+      // won elsewhere in the search, or by how close they lie to occupied cells, or putting
+      // first the placements that leave the opponent the fewest replies, made the searches
+      // of empty rectangles larger by a third and more.)
+      const int sc = 4 * (meAfter.safe - themAfter.safe) + (meAfter.room - themAfter.room);
       int k = count++;
       while (k > 0 && score[k - 1] < sc) {
         order[k] = order[k - 1];
