@@ -159,14 +159,12 @@ std::uint64_t CanonicalKey(const Hashes& h) {
 }
 
 // For every row of nine cells, as tables: how many pairs fit side by side into it (a run of
-// n cells holds n div 2) and the cells that taking pairs from the left covers; for every cell
-// of the row, the run of neighbouring cells it belongs to; and the cells whose loss leaves
-// room for one pair fewer (without the cell at place p from its run's left end, a run of n
-// holds p div 2 + (n - 1 - p) div 2: one fewer when n is even or p odd).
+// n cells holds n div 2), the cells that taking pairs from the left covers, how many cells
+// it has, and for every cell of the row the run of neighbouring cells it belongs to.
 struct RowTables {
   std::array<std::uint8_t, 512> pairs{};
   std::array<std::uint16_t, 512> covered{};
-  std::array<std::uint16_t, 512> costly{};
+  std::array<std::uint8_t, 512> cells{};
   std::array<std::array<std::uint16_t, kMaxSide>, 512> run{};
 
   RowTables() {
@@ -178,6 +176,7 @@ struct RowTables {
           ++pairs[row];
         }
       }
+      cells[row] = static_cast<std::uint8_t>(std::popcount(row));
       for (int x = 0; x < kMaxSide; ++x) {
         if ((row >> x & 1) == 0)
           continue;
@@ -187,11 +186,8 @@ struct RowTables {
         int right = x;
         while (right + 1 < kMaxSide && (row >> (right + 1) & 1) != 0)
           ++right;
-        const int length = right - left + 1;
         run[row][static_cast<std::size_t>(x)] =
-            static_cast<std::uint16_t>(((1u << length) - 1) << left);
-        if (length % 2 == 0 || (x - left) % 2 == 1)
-          costly[row] = static_cast<std::uint16_t>(costly[row] | 1u << x);
+            static_cast<std::uint16_t>(((1u << (right - left + 1)) - 1) << left);
       }
     }
   }
@@ -223,6 +219,13 @@ unsigned Alone(const Rows& r, std::size_t i) {
 }
 unsigned Touching(const Rows& r, std::size_t i) {
   return r[i] & (r[i - 1] | r[i + 1]);
+}
+
+// Row i of `b` without the cells of the side's safe placements as counted (taking pairs from
+// the left in the cells alone in their column): its unsafe cells and the safe ones left over.
+unsigned Spare(const Rows& b, std::size_t i) {
+  const unsigned alone = Alone(b, i);
+  return Touching(b, i) | (alone & ~TheRowTables().covered[alone]);
 }
 
 // How many pairs fit side by side into rows from..to.
@@ -262,34 +265,57 @@ View ViewOf(Bits a, Bits b) {
   return v;
 }
 
-// Loose placements of the side: none safe, none overlapping, and no single placement of the
-// opponent touching two of them, so that the opponent can take them away only one per move.
+// Loose placements of the side: none overlapping and none on the cells of its safe ones as
+// counted, and no single placement of the opponent touching two of them, so that the
+// opponent can take them away only one per move.
 // Two greedy choices of them, each a floor: column by column along the rows of `b` (a
 // placement in one column keeps clear of the rows that the chosen ones in the column before
 // cover), and cell by cell along the rows of `a`, where `cutting` counts those of them that
-// each leave the opponent room for one placement fewer once made, in distinct runs of the
-// opponent's rows so that the losses add up.
+// take room from the opponent, one placement each, however many of them get made (see
+// Cuts).
 struct Loose {
   int byColumn = 0;
   int byRow = 0;
   int cutting = 0;
 };
 
+// Whether taking out cell x of `row` as well as the cells `cut` leaves room for one pair
+// fewer per cell taken, in the cell's run, and for any part of them too. Without k cells a
+// run of n cells leaves k + 1 pieces; when o of them have an odd length it holds
+// (n - k - o) / 2 pairs, k fewer exactly when o = k + (n mod 2): all pieces odd, or all but
+// one when n is even. Putting a cell back joins two pieces and that cell into one, which
+// keeps the count of even pieces, so the same holds for any part of the cells.
+bool Cuts(unsigned row, unsigned cut, unsigned x) {
+  const RowTables& t = TheRowTables();
+  const unsigned run = t.run[row][x];
+  const unsigned out = (cut & run) | 1u << x;
+  return t.pairs[run] - t.pairs[run & ~out] == t.cells[out];
+}
+
 Loose LooseOf(const View& v) {
   const RowTables& t = TheRowTables();
   Loose l;
   unsigned before = 0;
   for (std::size_t i = kFirstRow; i <= kLastRow; ++i) {
-    const unsigned cells = Touching(v.b, i) & ~before;
+    const unsigned cells = Spare(v.b, i) & ~before;
     l.byColumn += t.pairs[cells];
     before = t.covered[cells];
   }
-  std::array<unsigned, kMaxSide + 2> taken{};     // chosen cells and their neighbours in a row
-  std::array<unsigned, kMaxSide + 2> usedRuns{};  // runs in which a cutting placement is
+  // The same cells along the rows of `a`: the unsafe ones, and the safe ones that pairs
+  // taken from the top of each column leave over.
+  Rows spare{};
+  unsigned pairedDown = 0;  // safe cells of the row paired with the one below
+  for (std::size_t i = kFirstRow; i <= kLastRow; ++i) {
+    const unsigned safe = v.a[i] & ~(v.a[i] << 1) & ~(v.a[i] >> 1);
+    const unsigned below = v.a[i + 1] & ~(v.a[i + 1] << 1) & ~(v.a[i + 1] >> 1);
+    const unsigned pairedUp = pairedDown;
+    pairedDown = safe & below & ~pairedUp;
+    spare[i] = (v.a[i] & ~safe) | (safe & ~pairedUp & ~pairedDown);
+  }
+  std::array<unsigned, kMaxSide + 2> taken{};  // chosen cells and their neighbours in a row
+  std::array<unsigned, kMaxSide + 2> cut{};    // cells of cutting placements that take room
   for (std::size_t i = kFirstRow; i < kLastRow; ++i) {
-    const unsigned top = v.a[i] & ((v.a[i] << 1) | (v.a[i] >> 1));
-    const unsigned bottom = v.a[i + 1] & ((v.a[i + 1] << 1) | (v.a[i + 1] >> 1));
-    for (unsigned m = top & bottom & ~taken[i] & ~taken[i + 1] & 0x1FF; m != 0; m &= m - 1) {
+    for (unsigned m = spare[i] & spare[i + 1] & ~taken[i] & ~taken[i + 1]; m != 0; m &= m - 1) {
       const unsigned x = static_cast<unsigned>(std::countr_zero(m));
       const unsigned cell = 1u << x;
       if (((taken[i] | taken[i + 1]) & cell) != 0)
@@ -298,13 +324,12 @@ Loose LooseOf(const View& v) {
       taken[i] |= near;
       taken[i + 1] |= near;
       ++l.byRow;
-      const unsigned cutTop = (t.costly[v.a[i]] & cell) != 0 ? t.run[v.a[i]][x] : 0u;
-      const unsigned cutBottom = (t.costly[v.a[i + 1]] & cell) != 0 ? t.run[v.a[i + 1]][x] : 0u;
-      if ((cutTop | cutBottom) != 0 && (cutTop & usedRuns[i]) == 0 &&
-          (cutBottom & usedRuns[i + 1]) == 0) {
-        usedRuns[i] |= cutTop;
-        usedRuns[i + 1] |= cutBottom;
-        ++l.cutting;
+      for (std::size_t row = i; row <= i + 1; ++row) {
+        if (Cuts(v.a[row], cut[row], x)) {
+          cut[row] |= cell;
+          ++l.cutting;
+          break;
+        }
       }
     }
   }
@@ -315,9 +340,9 @@ Loose LooseOf(const View& v) {
 // (first) or `room` moves (second) whatever an opponent with room for `room` placements
 // does: then the opponent runs out first. Beyond its safe placements:
 //   - playing its loose placements, cutting ones first, the side makes at least half of
-//     them (rounded up when it moves first), and the cutting ones it makes take room from
-//     the opponent, one each;
-//   - any set of its placements side by side outside the safe cells: one move of the
+//     them (rounded up when it moves first), and of the cutting ones too, which take room
+//     from the opponent, one each;
+//   - any set of its placements side by side off the cells of the safe ones: one move of the
 //     opponent covers two cells and so takes away at most two of them, while each of the
 //     side's own moves uses one.
 bool Outlasts(const View& v, int room, bool first) {
@@ -327,7 +352,7 @@ bool Outlasts(const View& v, int room, bool first) {
   const int round = first ? 1 : 0;
   int packed = 0;
   for (std::size_t i = kFirstRow; i <= kLastRow; ++i)
-    packed += TheRowTables().pairs[Touching(v.b, i)];
+    packed += TheRowTables().pairs[Spare(v.b, i)];
   if (v.safe + (packed + 2 * round) / 3 >= need)
     return true;
   const Loose l = LooseOf(v);
@@ -413,26 +438,24 @@ class FixedSearch {
     std::array<int, kCellBits> order{};  // a 9 by 9 board has 72 placements each way
     std::array<int, kCellBits> score{};
     int count = 0;
-    for (Bits m = candidates; m != 0; m &= m - 1) {
-      const int i = LowestBit(m);
+    // Whether the opponent, to move after placement i, loses by the counts or by the table;
+    // else the placement joins the ones to search, in order.
+    auto settles = [&](int i, bool queue) {
       const auto x = static_cast<unsigned>(CellX(i));
       const auto y = static_cast<unsigned>(CellY(i));
       const View meAfter = AfterOwnMove(me, x, y);
       const View themAfter = AfterOpponentMove(them, x, y);
-      bool won = Outlasts(meAfter, themAfter.room, false);
-      if (!won && lookAhead) {
+      if (Outlasts(meAfter, themAfter.room, false))
+        return true;
+      if (lookAhead) {
         Hashes h = hb;
         for (int s = 0; s < 4; ++s)
           h[s] ^= keys.cell[s][keys.transposed[i]] ^ keys.cell[s][keys.transposed[i + kStride]];
-        won = table_.Find(CanonicalKey(h)) == 0;
+        if (table_.Find(CanonicalKey(h)) == 0)
+          return true;
       }
-      if (won) {
-        // The opponent, to move, loses.
-        table_.Store(key, true, 0);
-        if (ply == 0)
-          rootMove_ = i;
-        return true;
-      }
+      if (!queue)
+        return false;
       // Safe placements won and taken away weigh most, then the room left to each side; ties
       // keep the order of the cells, from the top left. (Breaking ties by where placements
       // won elsewhere in the search, or by how close they lie to occupied cells, or putting
@@ -447,6 +470,24 @@ class FixedSearch {
       }
       order[k] = i;
       score[k] = sc;
+      return false;
+    };
+    // The placement that last won at this depth often wins here too, and trying it first
+    // spares working out all the others. Not at the root, whose answer stays the same.
+    int& killer = killers_[static_cast<std::size_t>(ply)];
+    const bool tryKiller = ply > 0 && killer >= 0 && ((candidates >> killer) & 1) != 0;
+    int won = tryKiller && settles(killer, false) ? killer : -1;
+    for (Bits m = candidates; won < 0 && m != 0; m &= m - 1) {
+      if (settles(LowestBit(m), true))
+        won = LowestBit(m);
+    }
+    if (won >= 0) {
+      // The opponent, to move, loses.
+      table_.Store(key, true, 0);
+      killer = won;
+      if (ply == 0)
+        rootMove_ = won;
+      return true;
     }
 
     const std::int64_t before = budget_.Nodes();
@@ -467,6 +508,7 @@ class FixedSearch {
         return false;
       if (!replyWins) {
         table_.Store(key, true, WorkOf(budget_.Nodes() - before));
+        killer = i;
         if (ply == 0)
           rootMove_ = i;
         return true;
@@ -481,6 +523,13 @@ class FixedSearch {
   TranspositionTable& table_;
   int lookAheadCells_;
   bool helper_;
+  std::array<int, kCellBits / 2 + 1> killers_ = MakeKillers();  // by depth; -1 for none
+
+  static std::array<int, kCellBits / 2 + 1> MakeKillers() {
+    std::array<int, kCellBits / 2 + 1> k{};
+    k.fill(-1);
+    return k;
+  }
 };
 
 }  // namespace
