@@ -265,20 +265,6 @@ View ViewOf(Bits a, Bits b) {
   return v;
 }
 
-// Loose placements of the side: none overlapping and none on the cells of its safe ones as
-// counted, and no single placement of the opponent touching two of them, so that the
-// opponent can take them away only one per move.
-// Two greedy choices of them, each a floor: column by column along the rows of `b` (a
-// placement in one column keeps clear of the rows that the chosen ones in the column before
-// cover), and cell by cell along the rows of `a`, where `cutting` counts those of them that
-// take room from the opponent, one placement each, however many of them get made (see
-// Cuts).
-struct Loose {
-  int byColumn = 0;
-  int byRow = 0;
-  int cutting = 0;
-};
-
 // Whether taking out cell x of `row` as well as the cells `cut` leaves room for one pair
 // fewer per cell taken, in the cell's run, and for any part of them too. Without k cells a
 // run of n cells leaves k + 1 pieces; when o of them have an odd length it holds
@@ -292,28 +278,53 @@ bool Cuts(unsigned row, unsigned cut, unsigned x) {
   return t.pairs[run] - t.pairs[run & ~out] == t.cells[out];
 }
 
-Loose LooseOf(const View& v) {
-  const RowTables& t = TheRowTables();
-  Loose l;
-  unsigned before = 0;
-  for (std::size_t i = kFirstRow; i <= kLastRow; ++i) {
-    const unsigned cells = Spare(v.b, i) & ~before;
-    l.byColumn += t.pairs[cells];
-    before = t.covered[cells];
-  }
-  // The same cells along the rows of `a`: the unsafe ones, and the safe ones that pairs
-  // taken from the top of each column leave over.
+// Beyond its safe placements, the side may have placements that the opponent can take away
+// only in part or one at a time, counted from the cells off its safe placements (the unsafe
+// cells, and the safe ones that pairs taken from the top of each column leave over):
+//   - `guarded`: a safe cell left over with unsafe cells above and below. The opponent must
+//     cover both of those to take the two placements through the safe cell away; whenever it
+//     covers one, the side answers with the other. So the side makes one move there for
+//     sure, and no single placement of the opponent touches two of these or one of these and
+//     a loose one, so that each answer costs the side nothing elsewhere.
+//   - `loose`: placements on the other cells, none overlapping and no single placement of the
+//     opponent touching two of them, so that the opponent takes them away one per move and
+//     they are shared out turn about.
+//   - `cutting`: those loose ones that take room from the opponent, one placement each,
+//     however many of them get made (see Cuts).
+// Found greedily, row by row from the top and cell by cell from the left.
+struct Contested {
+  int guarded = 0;
+  int loose = 0;
+  int cutting = 0;
+};
+
+Contested ContestedOf(const View& v) {
   Rows spare{};
+  Rows leftOver{};          // safe cells that the safe placements leave over
   unsigned pairedDown = 0;  // safe cells of the row paired with the one below
   for (std::size_t i = kFirstRow; i <= kLastRow; ++i) {
     const unsigned safe = v.a[i] & ~(v.a[i] << 1) & ~(v.a[i] >> 1);
     const unsigned below = v.a[i + 1] & ~(v.a[i + 1] << 1) & ~(v.a[i + 1] >> 1);
     const unsigned pairedUp = pairedDown;
     pairedDown = safe & below & ~pairedUp;
-    spare[i] = (v.a[i] & ~safe) | (safe & ~pairedUp & ~pairedDown);
+    leftOver[i] = safe & ~pairedUp & ~pairedDown;
+    spare[i] = (v.a[i] & ~safe) | leftOver[i];
   }
-  std::array<unsigned, kMaxSide + 2> taken{};  // chosen cells and their neighbours in a row
-  std::array<unsigned, kMaxSide + 2> cut{};    // cells of cutting placements that take room
+  Contested c;
+  Rows taken{};  // cells used, with their neighbours in the row
+  for (std::size_t i = kFirstRow + 1; i < kLastRow; ++i) {
+    for (unsigned m = leftOver[i] & spare[i - 1] & spare[i + 1]; m != 0; m &= m - 1) {
+      const unsigned cell = m & (~m + 1);
+      const unsigned near = cell | (cell << 1) | (cell >> 1);
+      if (((taken[i - 1] | taken[i] | taken[i + 1]) & near) != 0)
+        continue;
+      taken[i - 1] |= near;
+      taken[i] |= near;
+      taken[i + 1] |= near;
+      ++c.guarded;
+    }
+  }
+  Rows cut{};  // cells of cutting placements that take room
   for (std::size_t i = kFirstRow; i < kLastRow; ++i) {
     for (unsigned m = spare[i] & spare[i + 1] & ~taken[i] & ~taken[i + 1]; m != 0; m &= m - 1) {
       const unsigned x = static_cast<unsigned>(std::countr_zero(m));
@@ -323,26 +334,26 @@ Loose LooseOf(const View& v) {
       const unsigned near = cell | (cell << 1) | (cell >> 1);
       taken[i] |= near;
       taken[i + 1] |= near;
-      ++l.byRow;
+      ++c.loose;
       for (std::size_t row = i; row <= i + 1; ++row) {
         if (Cuts(v.a[row], cut[row], x)) {
           cut[row] |= cell;
-          ++l.cutting;
+          ++c.cutting;
           break;
         }
       }
     }
   }
-  return l;
+  return c;
 }
 
 // Whether the side of view `v`, moving first or second, can make at least `room + 1` moves
 // (first) or `room` moves (second) whatever an opponent with room for `room` placements
 // does: then the opponent runs out first. Beyond its safe placements:
-//   - playing its loose placements, cutting ones first, the side makes at least half of
-//     them (rounded up when it moves first), and of the cutting ones too, which take room
-//     from the opponent, one each;
-//   - any set of its placements side by side off the cells of the safe ones: one move of the
+//   - one move for each guarded place, and, playing its loose placements, cutting ones
+//     first, at least half of them (rounded up when it moves first), and of the cutting ones
+//     too, which take room from the opponent, one each;
+//   - or any set of its placements side by side off the cells of the safe ones: one move of the
 //     opponent covers two cells and so takes away at most two of them, while each of the
 //     side's own moves uses one.
 bool Outlasts(const View& v, int room, bool first) {
@@ -355,10 +366,8 @@ bool Outlasts(const View& v, int room, bool first) {
     packed += TheRowTables().pairs[Spare(v.b, i)];
   if (v.safe + (packed + 2 * round) / 3 >= need)
     return true;
-  const Loose l = LooseOf(v);
-  return v.safe +
-             std::max((l.byColumn + round) / 2, (l.byRow + round) / 2 + (l.cutting + round) / 2) >=
-         need;
+  const Contested c = ContestedOf(v);
+  return v.safe + c.guarded + (c.loose + round) / 2 + (c.cutting + round) / 2 >= need;
 }
 
 // The view of the side after its own placement at (x, y) and (x, y + 1) of `a`.
