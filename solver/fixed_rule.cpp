@@ -296,6 +296,7 @@ struct Contested {
   int guarded = 0;
   int loose = 0;
   int cutting = 0;
+  int cuttingTwice = 0;
 };
 
 Contested ContestedOf(const View& v) {
@@ -325,22 +326,32 @@ Contested ContestedOf(const View& v) {
     }
   }
   Rows cut{};  // cells of cutting placements that take room
-  for (std::size_t i = kFirstRow; i < kLastRow; ++i) {
-    for (unsigned m = spare[i] & spare[i + 1] & ~taken[i] & ~taken[i + 1]; m != 0; m &= m - 1) {
-      const unsigned x = static_cast<unsigned>(std::countr_zero(m));
-      const unsigned cell = 1u << x;
-      if (((taken[i] | taken[i + 1]) & cell) != 0)
-        continue;  // next to a placement chosen just before in these rows
-      const unsigned near = cell | (cell << 1) | (cell >> 1);
-      taken[i] |= near;
-      taken[i + 1] |= near;
-      ++c.loose;
-      for (std::size_t row = i; row <= i + 1; ++row) {
-        if (Cuts(v.a[row], cut[row], x)) {
-          cut[row] |= cell;
+  // Placements that cut both rows first, then those that cut one, then the others.
+  for (const int wanted : {2, 1, 0}) {
+    for (std::size_t i = kFirstRow; i < kLastRow; ++i) {
+      for (unsigned m = spare[i] & spare[i + 1] & ~taken[i] & ~taken[i + 1]; m != 0; m &= m - 1) {
+        const unsigned x = static_cast<unsigned>(std::countr_zero(m));
+        const unsigned cell = 1u << x;
+        if (((taken[i] | taken[i + 1]) & cell) != 0)
+          continue;  // next to a placement chosen just before in these rows
+        if (wanted > 0) {
+          const bool top = Cuts(v.a[i], cut[i], x);
+          const bool bottom = Cuts(v.a[i + 1], cut[i + 1], x);
+          if (top + bottom < wanted)
+            continue;
+          if (wanted == 2) {
+            cut[i] |= cell;
+            cut[i + 1] |= cell;
+            ++c.cuttingTwice;
+          } else {
+            cut[top ? i : i + 1] |= cell;
+          }
           ++c.cutting;
-          break;
         }
+        const unsigned near = cell | (cell << 1) | (cell >> 1);
+        taken[i] |= near;
+        taken[i + 1] |= near;
+        ++c.loose;
       }
     }
   }
@@ -367,7 +378,9 @@ bool Outlasts(const View& v, int room, bool first) {
   if (v.safe + (packed + 2 * round) / 3 >= need)
     return true;
   const Contested c = ContestedOf(v);
-  return v.safe + c.guarded + (c.loose + round) / 2 + (c.cutting + round) / 2 >= need;
+  return v.safe + c.guarded + (c.loose + round) / 2 + (c.cutting + round) / 2 +
+             (c.cuttingTwice + round) / 2 >=
+         need;
 }
 
 // The view of the side after its own placement at (x, y) and (x, y + 1) of `a`.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -27,13 +28,13 @@ struct RandomBoard {
   int height = 0;
 };
 
-// Small boards with holes and every kind of occupied cell; empty cells are kept few enough
-// for the plain search to visit every position.
-RandomBoard MakeBoard(std::mt19937& rng, int maxEmpty) {
+// Boards with holes and every kind of occupied cell; empty cells are kept few enough for the
+// plain search to visit every position.
+RandomBoard MakeBoard(std::mt19937& rng, int maxSide, int maxEmpty) {
   static constexpr int kOccupied[] = {kNoCell, kRedDomino, kBlueChip, kBlockedCell};
   RandomBoard b;
-  b.width = 1 + static_cast<int>(rng() % 5);
-  b.height = 1 + static_cast<int>(rng() % 5);
+  b.width = 1 + static_cast<int>(rng() % static_cast<unsigned>(maxSide));
+  b.height = 1 + static_cast<int>(rng() % static_cast<unsigned>(maxSide));
   const int blockedPercent = static_cast<int>(rng() % 45);
   int empty = 0;
   b.cells.Clear();
@@ -103,19 +104,25 @@ SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int 
 struct CrossCase {
   int rule;
   bool lowered;
+  int boards;
+  int maxSide;
+  int maxEmpty;
+  const char* name;
 };
+
+void PrintTo(const CrossCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CrossCheck : public ::testing::TestWithParam<CrossCase> {};
 
 TEST_P(CrossCheck, AgreesWithPlainSearchOnEveryReachablePosition) {
-  const auto [rule, lowered] = GetParam();
-  std::mt19937 rng((rule == kFixedRule ? 1234 : 4321) + (lowered ? 7 : 0));
+  const auto [rule, lowered, boards, maxSide, maxEmpty, name] = GetParam();
+  std::mt19937 rng((rule == kFixedRule ? 1234 : 4321) + (lowered ? 7 : 0) + maxSide);
   int positions = 0;
   int wins = 0;
-  // Fewer boards with the thresholds lowered: every solve there starts threads.
-  const int boards = lowered ? 60 : 120;
   for (int n = 0; n < boards; ++n) {
-    const RandomBoard b = MakeBoard(rng, 14);
+    const RandomBoard b = MakeBoard(rng, maxSide, maxEmpty);
     ReferenceSearch reference(b.width, b.height, rule);
     for (int turn = 1; turn <= 2; ++turn) {
       for (const auto& [board, mover] : reference.Reachable(b.cells, turn)) {
@@ -142,14 +149,16 @@ TEST_P(CrossCheck, AgreesWithPlainSearchOnEveryReachablePosition) {
   EXPECT_LT(wins, positions - positions / 10);
 }
 
+// Fewer boards with the thresholds lowered: every solve there starts threads. Boards up to 9
+// wide with long runs of empty cells reach the counts that rest on whole rows and columns.
 INSTANTIATE_TEST_SUITE_P(BothRules, CrossCheck,
-                         ::testing::Values(CrossCase{kFixedRule, false},
-                                           CrossCase{kFreeRule, false}, CrossCase{kFixedRule, true},
-                                           CrossCase{kFreeRule, true}),
-                         [](const auto& info) {
-                           return std::string(info.param.rule == kFixedRule ? "Fixed" : "Free") +
-                                  (info.param.lowered ? "AllWays" : "");
-                         });
+                         ::testing::Values(CrossCase{kFixedRule, false, 120, 5, 14, "Fixed"},
+                                           CrossCase{kFreeRule, false, 120, 5, 14, "Free"},
+                                           CrossCase{kFixedRule, true, 60, 5, 14, "FixedAllWays"},
+                                           CrossCase{kFreeRule, true, 60, 5, 14, "FreeAllWays"},
+                                           CrossCase{kFixedRule, false, 150, 9, 17,
+                                                     "FixedLongRuns"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The fixed-rule search never tries a placement whose cells the opponent can never cover
 // while the mover has another one. That is sound only if such a placement is never the
@@ -158,7 +167,7 @@ TEST(SafePlacement, NeverTheOnlyWinningPlacement) {
   std::mt19937 rng(99);
   int checked = 0;
   for (int n = 0; n < 150; ++n) {
-    const RandomBoard b = MakeBoard(rng, 16);
+    const RandomBoard b = MakeBoard(rng, 5, 16);
     ReferenceSearch reference(b.width, b.height, kFixedRule);
     for (const auto& [board, mover] : reference.Reachable(b.cells, 1)) {
       if (mover != 1 || !reference.MoverWins(board, 1))
