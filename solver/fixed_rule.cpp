@@ -420,9 +420,8 @@ class FixedSearch {
   // A helper searches the same tree to fill the shared table for the main search: it tries
   // the best placement first like the main search and the others from the far end, so that
   // where every placement has to be tried the two work towards each other.
-  FixedSearch(SearchBudget& budget, TranspositionTable& table, int lookAheadCells,
-              bool helper = false)
-      : budget_(budget), table_(table), lookAheadCells_(lookAheadCells), helper_(helper) {}
+  FixedSearch(SearchBudget& budget, TranspositionTable& table, bool helper = false)
+      : budget_(budget), table_(table), helper_(helper) {}
 
   int rootMove_ = -1;  // the winning placement found at the root, if the search named one
 
@@ -451,17 +450,13 @@ class FixedSearch {
     if (const int known = table_.Find(key); known >= 0)
       return known != 0;
     const Keys& keys = TheKeys();
-    // Large positions look their replies up in the table before searching any: one already
-    // known to be lost ends the search at once (in small ones the look-ups cost more than
-    // they save). Not at the root of the main search: its answer must not depend on what a
-    // helper has found so far, so that a position always gets the same winning placement.
-    const bool lookAhead = PopCount(a) >= lookAheadCells_ && (ply > 0 || helper_);
 
     std::array<int, kCellBits> order{};  // a 9 by 9 board has 72 placements each way
     std::array<int, kCellBits> score{};
     int count = 0;
-    // Whether the opponent, to move after placement i, loses by the counts or by the table;
-    // else the placement joins the ones to search, in order.
+    // Whether the opponent, to move after placement i, loses by the counts; else the
+    // placement joins the ones to search, in order. (Looking the replies up in the table as
+    // well cost more than it saved.)
     auto settles = [&](int i, bool queue) {
       const auto x = static_cast<unsigned>(CellX(i));
       const auto y = static_cast<unsigned>(CellY(i));
@@ -469,13 +464,6 @@ class FixedSearch {
       const View themAfter = AfterOpponentMove(them, x, y);
       if (Outlasts(meAfter, themAfter.room, false))
         return true;
-      if (lookAhead) {
-        Hashes h = hb;
-        for (int s = 0; s < 4; ++s)
-          h[s] ^= keys.cell[s][keys.transposed[i]] ^ keys.cell[s][keys.transposed[i + kStride]];
-        if (table_.Find(CanonicalKey(h)) == 0)
-          return true;
-      }
       if (!queue)
         return false;
       // Safe placements won and taken away weigh most, then the room left to each side; ties
@@ -543,7 +531,6 @@ class FixedSearch {
  private:
   SearchBudget& budget_;
   TranspositionTable& table_;
-  int lookAheadCells_;
   bool helper_;
   std::array<int, kCellBits / 2 + 1> killers_ = MakeKillers();  // by depth; -1 for none
 
@@ -564,17 +551,15 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
   // Small boards need only a small table; the memory of a large one is touched only where
   // the search stores something.
   TranspositionTable table(std::clamp(PopCount(empty) / 3 + 2, 10, 24));
-  FixedSearch search(budget, table, options.lookAheadCells);
+  FixedSearch search(budget, table);
   CoreAnswer answer;
   // A second thread pays only on positions that take a while.
   std::atomic<bool> done = false;
   SearchBudget helperBudget(budget.Limit(), &done);
   std::thread helper;
   if (PopCount(empty) >= options.helperCells && std::thread::hardware_concurrency() > 1) {
-    helper = std::thread([&] {
-      FixedSearch(helperBudget, table, options.lookAheadCells, true)
-          .Wins(a, b, HashOf(a), HashOf(b));
-    });
+    helper = std::thread(
+        [&] { FixedSearch(helperBudget, table, true).Wins(a, b, HashOf(a), HashOf(b)); });
   }
   const bool wins = search.Wins(a, b, HashOf(a), HashOf(b));
   done = true;

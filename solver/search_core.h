@@ -54,7 +54,6 @@ struct CoreAnswer {
 // Sizes from which the searches change their way of working. The defaults are the fastest;
 // the tests lower them so that small boards go through every way.
 struct SearchOptions {
-  int lookAheadCells = 36;    // fixed rule: look replies up in the table from this many empties
   int helperCells = 30;       // fixed rule: a helper thread from this many empty cells
   int freeHelperCells = 36;   // free rule: the same (below, it cost more than it gained)
   int smallRegionCells = 14;  // free rule: regions up to this size get an exact value

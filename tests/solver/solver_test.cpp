@@ -72,14 +72,13 @@ SolveResult SolveBoard(const Grid& board, int width, int height, int rule, int t
 
 // The solver's answer through the public call, or straight from the searches with every
 // size threshold lowered, so that small boards also take the ways of working meant for large
-// ones: the table look-ahead and the helper thread of the fixed rule, and the search over
-// large regions of the free rule.
+// ones: the helper thread of the fixed rule, and the search over large regions of the free
+// rule.
 SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int turn,
                         bool lowered) {
   if (!lowered)
     return SolveBoard(board, width, height, rule, turn);
   solver::SearchOptions options;
-  options.lookAheadCells = 0;
   options.helperCells = 10;  // lower still, starting threads would take most of the test
   options.freeHelperCells = 10;
   options.smallRegionCells = 0;
