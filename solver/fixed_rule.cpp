@@ -399,22 +399,6 @@ View AfterOwnMove(const View& v, unsigned x, unsigned y) {
   return n;
 }
 
-// The view of the opponent after the side's placement at (x, y) and (x, y + 1) of the
-// side's `a`: the opponent's `a` is the side's `b`.
-View AfterOpponentMove(const View& v, unsigned x, unsigned y) {
-  View n = v;
-  const std::size_t ia = x + 1;  // in the opponent's a, the side's column x is row x
-  const std::size_t ib = y + 1;
-  n.a[ia] &= ~(3u << y);
-  n.b[ib] &= ~(1u << x);
-  n.b[ib + 1] &= ~(1u << x);
-  n.room += PairsInRows(n.b, ib, ib + 1) - PairsInRows(v.b, ib, ib + 1);
-  const std::size_t from = std::max(ib - 1, kFirstRow);
-  const std::size_t to = std::min(ib + 2, kLastRow);
-  n.safe += AlonePairsInRows(n.b, from, to) - AlonePairsInRows(v.b, from, to);
-  return n;
-}
-
 class FixedSearch {
  public:
   // A helper searches the same tree to fill the shared table for the main search: it tries
@@ -461,17 +445,24 @@ class FixedSearch {
       const auto x = static_cast<unsigned>(CellX(i));
       const auto y = static_cast<unsigned>(CellY(i));
       const View meAfter = AfterOwnMove(me, x, y);
-      const View themAfter = AfterOpponentMove(them, x, y);
-      if (Outlasts(meAfter, themAfter.room, false))
+      // The opponent's rows are the mover's columns: the placement takes a cell from two.
+      const int theirRoomAfter =
+          them.room + PairsInRows(meAfter.a, y + 1, y + 2) - PairsInRows(me.a, y + 1, y + 2);
+      if (Outlasts(meAfter, theirRoomAfter, false))
         return true;
       if (!queue)
         return false;
+      const std::size_t from = y;  // rows y - 1 to y + 2, padded
+      const std::size_t to = std::min<std::size_t>(y + 3, kLastRow);
+      const int theirSafeAfter = them.safe +
+                                 AlonePairsInRows(meAfter.a, std::max(from, kFirstRow), to) -
+                                 AlonePairsInRows(me.a, std::max(from, kFirstRow), to);
       // Safe placements won and taken away weigh most, then the room left to each side; ties
       // keep the order of the cells, from the top left. (Breaking ties by where placements
       // won elsewhere in the search, or by how close they lie to occupied cells, or putting
       // first the placements that leave the opponent the fewest replies, made the searches
       // of empty rectangles larger by a third and more.)
-      const int sc = 4 * (meAfter.safe - themAfter.safe) + (meAfter.room - themAfter.room);
+      const int sc = 4 * (meAfter.safe - theirSafeAfter) + (meAfter.room - theirRoomAfter);
       int k = count++;
       while (k > 0 && score[k - 1] < sc) {
         order[k] = order[k - 1];
