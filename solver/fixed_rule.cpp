@@ -213,19 +213,9 @@ Rows RowsOf(Bits cells) {
   return r;
 }
 
-// Cells of row i with no neighbour in the rows above and below, and those with one.
+// Cells of row i with no neighbour in the rows above and below.
 unsigned Alone(const Rows& r, std::size_t i) {
   return r[i] & ~r[i - 1] & ~r[i + 1];
-}
-unsigned Touching(const Rows& r, std::size_t i) {
-  return r[i] & (r[i - 1] | r[i + 1]);
-}
-
-// Row i of `b` without the cells of the side's safe placements as counted (taking pairs from
-// the left in the cells alone in their column): its unsafe cells and the safe ones left over.
-unsigned Spare(const Rows& b, std::size_t i) {
-  const unsigned alone = Alone(b, i);
-  return Touching(b, i) | (alone & ~TheRowTables().covered[alone]);
 }
 
 // How many pairs fit side by side into rows from..to.
@@ -360,23 +350,18 @@ Contested ContestedOf(const View& v) {
 
 // Whether the side of view `v`, moving first or second, can make at least `room + 1` moves
 // (first) or `room` moves (second) whatever an opponent with room for `room` placements
-// does: then the opponent runs out first. Beyond its safe placements:
-//   - one move for each guarded place, and, playing its loose placements, cutting ones
-//     first, at least half of them (rounded up when it moves first), and of the cutting ones
-//     too, which take room from the opponent, one each;
-//   - or any set of its placements side by side off the cells of the safe ones: one move of the
-//     opponent covers two cells and so takes away at most two of them, while each of the
-//     side's own moves uses one.
+// does: then the opponent runs out first. Beyond its safe placements the side makes one
+// move for each guarded place and, playing its loose placements, those cutting both rows
+// first and then those cutting one, at least half of them (rounded up when it moves first).
+// It makes as many of the cutting ones, and of those cutting both rows, in the same way, and
+// each of them takes room from the opponent: one placement, or two for those cutting both.
+// (A count of placements side by side, of which one opponent move takes away at most two,
+// decided hardly ever more and was dropped.)
 bool Outlasts(const View& v, int room, bool first) {
   const int need = first ? room + 1 : room;
   if (v.safe >= need)
     return true;
   const int round = first ? 1 : 0;
-  int packed = 0;
-  for (std::size_t i = kFirstRow; i <= kLastRow; ++i)
-    packed += TheRowTables().pairs[Spare(v.b, i)];
-  if (v.safe + (packed + 2 * round) / 3 >= need)
-    return true;
   const Contested c = ContestedOf(v);
   return v.safe + c.guarded + (c.loose + round) / 2 + (c.cutting + round) / 2 +
              (c.cuttingTwice + round) / 2 >=
