@@ -271,6 +271,9 @@ bool Cuts(unsigned row, unsigned cut, unsigned x) {
 // Beyond its safe placements, the side may have placements that the opponent can take away
 // only in part or one at a time, counted from the cells off its safe placements (the unsafe
 // cells, and the safe ones that pairs taken from the top of each column leave over):
+//   - `boxes`: two by two empty cells shut in on the left and the right. A placement in one
+//     column leaves the other one safe, so the side that places there first makes two moves
+//     there (and takes the other side's two rows).
 //   - `guarded`: a safe cell left over with unsafe cells above and below. The opponent must
 //     cover both of those to take the two placements through the safe cell away; whenever it
 //     covers one, the side answers with the other. So the side makes one move there for
@@ -283,6 +286,7 @@ bool Cuts(unsigned row, unsigned cut, unsigned x) {
 //     however many of them get made (see Cuts).
 // Found greedily, row by row from the top and cell by cell from the left.
 struct Contested {
+  int boxes = 0;
   int guarded = 0;
   int loose = 0;
   int cutting = 0;
@@ -303,6 +307,18 @@ Contested ContestedOf(const View& v) {
   }
   Contested c;
   Rows taken{};  // cells used, with their neighbours in the row
+  for (std::size_t i = kFirstRow; i < kLastRow; ++i) {
+    const unsigned both = v.a[i] & v.a[i + 1] & ~taken[i];
+    const unsigned shut = ~(v.a[i] | v.a[i + 1]);  // outside the board counts as shut
+    for (unsigned m = both & (both >> 1) & ((shut << 1) | 1u) & (shut >> 2); m != 0; m &= m - 1) {
+      const unsigned cells = 3u * (m & (~m + 1));
+      if ((taken[i] & cells) != 0)
+        continue;  // next to a box just counted
+      taken[i] |= cells;
+      taken[i + 1] |= cells;
+      ++c.boxes;
+    }
+  }
   for (std::size_t i = kFirstRow + 1; i < kLastRow; ++i) {
     for (unsigned m = leftOver[i] & spare[i - 1] & spare[i + 1]; m != 0; m &= m - 1) {
       const unsigned cell = m & (~m + 1);
@@ -351,10 +367,12 @@ Contested ContestedOf(const View& v) {
 // Whether the side of view `v`, moving first or second, can make at least `room + 1` moves
 // (first) or `room` moves (second) whatever an opponent with room for `room` placements
 // does: then the opponent runs out first. Beyond its safe placements the side makes one
-// move for each guarded place and, playing its loose placements, those cutting both rows
-// first and then those cutting one, at least half of them (rounded up when it moves first).
-// It makes as many of the cutting ones, and of those cutting both rows, in the same way, and
-// each of them takes room from the opponent: one placement, or two for those cutting both.
+// move for each guarded place. Boxes and loose placements are worth moves made plus room
+// taken: a box 4, a loose placement 1 more for each row it cuts. Taking always the one worth
+// most while the opponent each time takes away the one worth most of the rest, the side
+// gets the first, third, fifth and so on of them by worth (the second, fourth and so on when
+// it moves second); counted in layers, half of those worth at least 1, half of those worth
+// at least 2, and so on.
 // (A count of placements side by side, of which one opponent move takes away at most two,
 // decided hardly ever more and was dropped.)
 bool Outlasts(const View& v, int room, bool first) {
@@ -363,8 +381,9 @@ bool Outlasts(const View& v, int room, bool first) {
     return true;
   const int round = first ? 1 : 0;
   const Contested c = ContestedOf(v);
-  return v.safe + c.guarded + (c.loose + round) / 2 + (c.cutting + round) / 2 +
-             (c.cuttingTwice + round) / 2 >=
+  const int k = c.boxes;
+  return v.safe + c.guarded + (k + c.loose + round) / 2 + (k + c.cutting + round) / 2 +
+             (k + c.cuttingTwice + round) / 2 + (k + round) / 2 >=
          need;
 }
 
