@@ -428,7 +428,9 @@ class FixedSearch {
     them.safe = AlonePairsInRows(them.b, kFirstRow, kLastRow);
     if (Outlasts(me, them.room, true))
       return true;
-    if (Outlasts(them, me.room, false))
+    // Whether the opponent outlasts the mover was asked already, with the same counts, by
+    // the position before, which searches only placements that leave it open.
+    if (ply == 0 && Outlasts(them, me.room, false))
       return false;
     const Bits candidates = moves & ~VerticalPairs(WithoutHorizontalNeighbour(a));
     if (candidates == 0)
