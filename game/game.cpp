@@ -173,11 +173,7 @@ bool Game::IsLegalFor(int slotIndex, int seat) const {
   const Placement p = DecodeSlot(slotIndex);
   if (SecondX(p) > state_.BoardWidth || SecondY(p) > state_.BoardHeight)
     return false;
-  if (!IsOpen(state_.Board, p))
-    return false;
-  if (settings_.PlaceRule == kFreeRule)
-    return true;
-  return (p.orientation == kVertical) == (seat == 1);
+  return IsOpen(state_.Board, p) && MayPlace(p.orientation, seat, settings_.PlaceRule);
 }
 
 void Game::LoseForNoMove() {
@@ -210,11 +206,7 @@ void Game::SlotClick(int index) {
     platform_.Beep();
     return;
   }
-  const int rule = settings_.PlaceRule;
-  const bool allowed = (s.Orientation == kHorizontal && s.Turn == 2 && rule == kFixedRule) ||
-                       (s.Orientation == kVertical && s.Turn == 1 && rule == kFixedRule) ||
-                       rule == kFreeRule;
-  if (!allowed) {
+  if (!MayPlace(s.Orientation, s.Turn, settings_.PlaceRule)) {
     platform_.Beep();
     return;
   }

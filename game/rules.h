@@ -1,6 +1,7 @@
 // The winner rule: who can still place a domino, and who has won after a placement.
 #pragma once
 
+#include "game/settings.h"
 #include "game/types.h"
 
 namespace tatayoko {
@@ -18,6 +19,12 @@ int WinnerAfterMove(const MoveCounts& counts, int turn, int placeRule);
 
 // Whether seat `turn` has any legal placement under `placeRule`.
 bool CanMove(const MoveCounts& counts, int turn, int placeRule);
+
+// Whether seat `turn` may place a domino lying that way under `placeRule`: under the fixed
+// rule the first seat places vertically and the second horizontally.
+inline bool MayPlace(int orientation, int turn, int placeRule) {
+  return placeRule == kFreeRule || (orientation == kVertical) == (turn == 1);
+}
 
 // Whether both cells of the domino hold code 1.
 inline bool IsOpen(const Grid& board, const Placement& p) {

@@ -40,7 +40,6 @@ using Hashes = std::array<std::uint64_t, 4>;
 struct Keys {
   std::array<std::array<std::uint64_t, kCellBits>, 4> cell{};
   std::array<int, kCellBits> transposed{};
-  std::array<std::array<int, kCellBits>, 4> image{};  // a cell's place under each symmetry
 
   Keys() {
     std::uint64_t seed = 0x9E3779B97F4A7C15ull;
@@ -62,10 +61,6 @@ struct Keys {
         cell[2][i] = base[BitIndex(x, last - y)];
         cell[3][i] = base[BitIndex(last - x, last - y)];
         transposed[i] = BitIndex(y, x);
-        image[0][i] = i;
-        image[1][i] = BitIndex(last - x, y);
-        image[2][i] = BitIndex(x, last - y);
-        image[3][i] = BitIndex(last - x, last - y);
       }
     }
   }
@@ -90,8 +85,8 @@ Hashes HashOf(Bits cells) {
 
 // The table of solved positions, shared by the search threads. An entry is one 64-bit word,
 // read and written whole, so a thread sees either an old entry or a new one, never a mix:
-// the key's upper 48 bits, the winning move plus one (0 for none) in bits 9..15, the work
-// in bits 3..8, the verdict in bit 2 and bit 0 set once used. The bucket index is made of
+// the key's upper 48 bits, the work in bits 3..8, the verdict in bit 2 and bit 0 set once
+// used. The bucket index is made of
 // the key's low bits. Each bucket holds one entry that only a larger search may replace and
 // one that every new result replaces. The memory comes zeroed from the system, page by page
 // as the search first touches it, so a large table costs nothing to set up.
@@ -248,8 +243,8 @@ struct View {
   int safe = 0;
 };
 
-View ViewOf(Bits a, Bits b) {
-  View v{RowsOf(a), RowsOf(b)};
+View ViewOf(const Rows& a, const Rows& b) {
+  View v{a, b};
   v.room = PairsInRows(v.b, kFirstRow, kLastRow);
   v.safe = AlonePairsInRows(v.b, kFirstRow, kLastRow);
   return v;
@@ -311,9 +306,8 @@ Contested ContestedOf(const View& v) {
     const unsigned both = v.a[i] & v.a[i + 1] & ~taken[i];
     const unsigned shut = ~(v.a[i] | v.a[i + 1]);  // outside the board counts as shut
     for (unsigned m = both & (both >> 1) & ((shut << 1) | 1u) & (shut >> 2); m != 0; m &= m - 1) {
+      // Boxes in the same two rows never touch: each is shut in at both sides.
       const unsigned cells = 3u * (m & (~m + 1));
-      if ((taken[i] & cells) != 0)
-        continue;  // next to a box just counted
       taken[i] |= cells;
       taken[i + 1] |= cells;
       ++c.boxes;
@@ -422,10 +416,8 @@ class FixedSearch {
     if (moves == 0)
       return false;
     // The opponent's view swaps the two frames.
-    const View me = ViewOf(a, b);
-    View them{me.b, me.a};
-    them.room = PairsInRows(them.b, kFirstRow, kLastRow);
-    them.safe = AlonePairsInRows(them.b, kFirstRow, kLastRow);
+    const View me = ViewOf(RowsOf(a), RowsOf(b));
+    const View them = ViewOf(me.b, me.a);
     if (Outlasts(me, them.room, true))
       return true;
     // Whether the opponent outlasts the mover was asked already, with the same counts, by
@@ -458,11 +450,11 @@ class FixedSearch {
         return true;
       if (!queue)
         return false;
-      const std::size_t from = y;  // rows y - 1 to y + 2, padded
+      // Rows y - 1 to y + 2 (padded) may change whose cells are alone in their column.
+      const std::size_t from = std::max<std::size_t>(y, kFirstRow);
       const std::size_t to = std::min<std::size_t>(y + 3, kLastRow);
-      const int theirSafeAfter = them.safe +
-                                 AlonePairsInRows(meAfter.a, std::max(from, kFirstRow), to) -
-                                 AlonePairsInRows(me.a, std::max(from, kFirstRow), to);
+      const int theirSafeAfter =
+          them.safe + AlonePairsInRows(meAfter.a, from, to) - AlonePairsInRows(me.a, from, to);
       // Safe placements won and taken away weigh most, then the room left to each side; ties
       // keep the order of the cells, from the top left. (Breaking ties by where placements
       // won elsewhere in the search, or by how close they lie to occupied cells, or putting

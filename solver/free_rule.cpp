@@ -428,19 +428,12 @@ class FreeSearch {
             c.large.Add(large.region[static_cast<std::size_t>(o)]);
         }
         c.heap = heap;
-        if (!Split(region & ~pair, c.heap, c.large))
+        if (!Leave(region & ~pair, c))
           return;
-        c.large.Normalize();
-        if (c.large.count == 0 && c.heap == 0) {
+        if ((c.large.count == 0 && c.heap == 0) || Known(c.large, c.heap) == 0) {
           wins = true;
           return;
         }
-        if (Known(c.large, c.heap) == 0) {
-          wins = true;
-          return;
-        }
-        for (int o = 0; o < c.large.count; ++o)
-          c.cells += PopCount(c.large.region[static_cast<std::size_t>(o)]);
         children.push_back(c);
       });
     }
@@ -451,6 +444,18 @@ class FreeSearch {
     for (int j = 0; j < heap; ++j)
       children.push_back({large, j, 0});
     return false;
+  }
+
+  // Adds what is left of a region after a placement to a child that holds the rest of the
+  // position: normalized, and its cells in large regions counted. False when the budget
+  // expired on the way.
+  bool Leave(Bits rest, Child& c) {
+    if (!Split(rest, c.heap, c.large))
+      return false;
+    c.large.Normalize();
+    for (int o = 0; o < c.large.count; ++o)
+      c.cells += PopCount(c.large.region[static_cast<std::size_t>(o)]);
+    return true;
   }
 
   // -1 when the outcome of a position is not in the table, else whether the mover wins.
@@ -543,12 +548,8 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
   std::vector<std::pair<FreeSearch::Child, std::pair<int, bool>>> moves;
   ForEachPlacement(empty, [&](int cell, bool vertical, Bits pair) {
     FreeSearch::Child c;
-    if (!search.Split(empty & ~pair, c.heap, c.large))
-      return;
-    c.large.Normalize();
-    for (int o = 0; o < c.large.count; ++o)
-      c.cells += PopCount(c.large.region[static_cast<std::size_t>(o)]);
-    moves.push_back({c, {cell, vertical}});
+    if (search.Leave(empty & ~pair, c))
+      moves.push_back({c, {cell, vertical}});
   });
   std::stable_sort(moves.begin(), moves.end(),
                    [](const auto& x, const auto& y) { return x.first.cells < y.first.cells; });
