@@ -88,19 +88,11 @@ Hashes HashOf(Bits cells) {
 // the key's upper 48 bits, the work in bits 3..8, the verdict in bit 2 and bit 0 set once
 // used. The bucket index is made of
 // the key's low bits. Each bucket holds one entry that only a larger search may replace and
-// one that every new result replaces. The memory comes zeroed from the system, page by page
-// as the search first touches it, so a large table costs nothing to set up.
+// one that every new result replaces.
 class TranspositionTable {
  public:
   explicit TranspositionTable(int bits)
-      : mask_((std::size_t{1} << bits) - 1),
-        slots_(static_cast<std::uint64_t*>(std::calloc(2 * (mask_ + 1), sizeof(std::uint64_t)))) {
-    if (slots_ == nullptr)
-      throw std::bad_alloc();
-  }
-  ~TranspositionTable() { std::free(slots_); }
-  TranspositionTable(const TranspositionTable&) = delete;
-  TranspositionTable& operator=(const TranspositionTable&) = delete;
+      : mask_((std::size_t{1} << bits) - 1), slots_(2 * (mask_ + 1)) {}
 
   // -1: unknown, else whether the mover wins.
   int Find(std::uint64_t key) const {
@@ -137,7 +129,7 @@ class TranspositionTable {
   }
 
   std::size_t mask_;
-  std::uint64_t* slots_;
+  mutable ZeroedTable<std::uint64_t> slots_;
 };
 
 int WorkOf(std::int64_t nodes) {

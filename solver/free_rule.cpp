@@ -5,9 +5,11 @@
 // when the whole position is worth something other than 0.
 //
 // Small regions get their exact value, kept in a cache under a form that all eight turns
-// and mirror images of a region share. Large regions are not valued: for them the search
-// asks only whether the sum of the large regions and a nim heap (the small regions'
-// values together) is lost for the mover, which a single winning reply settles.
+// and mirror images of a region share. A large region is valued only through searches that
+// ask whether it and a nim heap (the other regions' values together) are lost for the
+// mover, which a single winning reply settles for a heap other than its value; the search
+// keeps for each large region its value once found and the heaps beside which the mover
+// wins.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -225,7 +227,7 @@ void ForEachPlacement(Bits cells, F&& f) {
 class ValueCache {
  public:
   explicit ValueCache(int bits)
-      : slots_(std::size_t{1} << bits, 0), mask_((std::size_t{1} << bits) - 1) {}
+      : slots_(std::size_t{1} << bits), mask_((std::size_t{1} << bits) - 1) {}
 
   int Find(Bits region) const {
     const std::size_t h = HashBits(region) & mask_;
@@ -255,7 +257,7 @@ class ValueCache {
  private:
   static constexpr std::size_t kProbe = 4;
   static constexpr Bits kCellMask = (Bits{1} << kCellBits) - 1;
-  std::vector<Bits> slots_;
+  ZeroedTable<Bits> slots_;
   std::size_t mask_;
   std::size_t victim_ = 0;
 };
@@ -294,7 +296,7 @@ class FreeSearch {
       : smallRegion_(std::max(smallRegion, kMinSmallRegionCells)),
         budget_(&budget),
         values_(tableBits),
-        outcomes_(std::size_t{1} << (tableBits - 2)) {}
+        records_(std::size_t{1} << (tableBits - 1)) {}
 
   // Splits a set of cells into regions: small ones add their value into `heap`, large
   // ones go to `large`. False when the budget expired on the way.
@@ -316,8 +318,14 @@ class FreeSearch {
     return true;
   }
 
-  // The value of a region where it lies.
-  int ValueAnywhere(Bits region) { return Value(CanonicalRegion(region)); }
+  // The value of a region where it lies. Every placement in two or three cells leaves no
+  // placement, so such a region is worth 1.
+  int ValueAnywhere(Bits region) {
+    const int cells = PopCount(region);
+    if (cells == 2 || cells == 3)
+      return 1;
+    return Value(CanonicalRegion(region));
+  }
 
   // The value of a region given in canonical form.
   int Value(Bits region) {
@@ -358,7 +366,21 @@ class FreeSearch {
     return mex;
   }
 
-  // The key of a sum of large regions, normalized, and a heap in the table of outcomes.
+  // The value of a large region in canonical form: the least heap that, added to it, leaves
+  // the mover lost.
+  int LargeValue(Bits region) {
+    LargeRegions alone;
+    alone.Add(region);
+    for (int v = 0;; ++v) {
+      const bool wins = Wins(alone, v);  // which keeps the value once it is found
+      if (budget_->Expired())
+        return 0;
+      if (!wins)
+        return v;
+    }
+  }
+
+  // A key for a sum of large regions, normalized, and a heap.
   static std::uint64_t OutcomeKey(const LargeRegions& large, int heap) {
     std::uint64_t key = Mix(static_cast<std::uint64_t>(heap) + 1);
     for (int k = 0; k < large.count; ++k)
@@ -373,15 +395,30 @@ class FreeSearch {
       return heap != 0;
     if (budget_->Tick())
       return false;
-    if (large.count == 1 && heap == 0) {
-      const Symmetry s = HalfTurnSymmetry(large.region[0]);
+    // With several large regions, all but the largest are valued on their own: searched
+    // together they would be searched in every combination of their positions.
+    while (large.count > 1) {
+      int smallest = 0;
+      for (int k = 1; k < large.count; ++k) {
+        if (PopCount(large.region[static_cast<std::size_t>(k)]) <
+            PopCount(large.region[static_cast<std::size_t>(smallest)]))
+          smallest = k;
+      }
+      const Bits region = large.region[static_cast<std::size_t>(smallest)];
+      large.region[static_cast<std::size_t>(smallest)] =
+          large.region[static_cast<std::size_t>(--large.count)];
+      heap ^= LargeValue(region);
+      if (budget_->Expired())
+        return false;
+    }
+    const Bits region = large.region[0];
+    if (const int known = Known(region, heap); known >= 0)
+      return known != 0;
+    if (heap == 0) {
+      const Symmetry s = HalfTurnSymmetry(region);
       if (s != Symmetry::kNone)
         return s == Symmetry::kFirstWins;
     }
-    const std::uint64_t key = OutcomeKey(large, heap);
-    OutcomeEntry& slot = outcomes_[key & (outcomes_.size() - 1)];
-    if (slot.key == key)
-      return slot.wins;
 
     std::vector<Child> children;
     bool wins = Replies(large, heap, children);
@@ -393,7 +430,15 @@ class FreeSearch {
     }
     if (budget_->Expired())
       return false;
-    slot = {key, wins};
+    Record& r = RecordOf(region);
+    if (r.key != RegionKey(region))
+      r = {RegionKey(region), 0, 0};
+    // The value is the least heap beside which the mover loses: the search of every smaller
+    // heap has found a win before.
+    if (!wins)
+      r.valuePlusOne = static_cast<std::uint32_t>(heap) + 1;
+    else if (heap < 32)
+      r.winsWith |= std::uint32_t{1} << heap;
     return wins;
   }
 
@@ -430,11 +475,14 @@ class FreeSearch {
         c.heap = heap;
         if (!Leave(region & ~pair, c))
           return;
-        if ((c.large.count == 0 && c.heap == 0) || Known(c.large, c.heap) == 0) {
+        // A reply known to leave the opponent a win need not be tried.
+        const int known = c.large.count == 0   ? c.heap != 0
+                          : c.large.count == 1 ? Known(c.large.region[0], c.heap)
+                                               : -1;
+        if (known == 0)
           wins = true;
-          return;
-        }
-        children.push_back(c);
+        else if (known < 0)
+          children.push_back(c);
       });
     }
     if (wins)
@@ -458,26 +506,37 @@ class FreeSearch {
     return true;
   }
 
-  // -1 when the outcome of a position is not in the table, else whether the mover wins.
-  int Known(const LargeRegions& large, int heap) const {
-    const std::uint64_t key = OutcomeKey(large, heap);
-    const OutcomeEntry& e = outcomes_[key & (outcomes_.size() - 1)];
-    return e.key == key ? static_cast<int>(e.wins) : -1;
+  // -1 when the outcome of a large region beside a heap is not known, else whether the mover
+  // wins.
+  int Known(Bits region, int heap) {
+    const Record& r = RecordOf(region);
+    if (r.key != RegionKey(region))
+      return -1;
+    if (r.valuePlusOne > 0)
+      return r.valuePlusOne != static_cast<std::uint32_t>(heap) + 1;
+    return heap < 32 && (r.winsWith >> heap & 1) != 0 ? 1 : -1;
   }
 
   // The searches of one solve may run on several budgets, one after the other.
   void UseBudget(SearchBudget& budget) { budget_ = &budget; }
 
  private:
-  struct OutcomeEntry {
+  // What is known of a large region in canonical form: its value, or beside which heaps the
+  // mover wins. One entry per region, so one look serves every heap; a newer region takes
+  // the place of an older one.
+  struct Record {
     std::uint64_t key = 0;
-    bool wins = false;
+    std::uint32_t winsWith = 0;      // bit h: the mover wins beside a heap of h
+    std::uint32_t valuePlusOne = 0;  // 0 while the value is not known
   };
+
+  static std::uint64_t RegionKey(Bits region) { return HashBits(region) | 1; }
+  Record& RecordOf(Bits region) { return records_[HashBits(region) & (records_.size() - 1)]; }
 
   int smallRegion_;
   SearchBudget* budget_;
   ValueCache values_;
-  std::vector<OutcomeEntry> outcomes_;
+  ZeroedTable<Record> records_;
 };
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 
 #include "solver/bitboard.h"
 
@@ -41,6 +44,31 @@ class SearchBudget {
   const std::atomic<bool>* stop_;
   std::int64_t nodes_ = 0;
   bool expired_ = false;
+};
+
+// A table whose memory comes zeroed from the system, page by page as the search first touches
+// it, so that a large table costs nothing to set up. An entry of all zero bits is empty.
+template <typename T>
+class ZeroedTable {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  explicit ZeroedTable(std::size_t size)
+      : size_(size), data_(static_cast<T*>(std::calloc(size, sizeof(T)))) {
+    if (data_ == nullptr)
+      throw std::bad_alloc();
+  }
+  ~ZeroedTable() { std::free(data_); }
+  ZeroedTable(const ZeroedTable&) = delete;
+  ZeroedTable& operator=(const ZeroedTable&) = delete;
+
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_;
+  T* data_;
 };
 
 enum class Outcome { kUnknown, kMoverWins, kMoverLoses };

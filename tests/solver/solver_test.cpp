@@ -29,8 +29,9 @@ struct RandomBoard {
 };
 
 // Boards with holes and every kind of occupied cell; empty cells are kept few enough for the
-// plain search to visit every position.
-RandomBoard MakeBoard(std::mt19937& rng, int maxSide, int maxEmpty) {
+// plain search to visit every position. With `walled`, a wall of blocked cells down the
+// middle of a board at least five wide parts its cells into a left and a right group.
+RandomBoard MakeBoard(std::mt19937& rng, int maxSide, int maxEmpty, bool walled = false) {
   static constexpr int kOccupied[] = {kNoCell, kRedDomino, kBlueChip, kBlockedCell};
   RandomBoard b;
   b.width = 1 + static_cast<int>(rng() % static_cast<unsigned>(maxSide));
@@ -44,6 +45,10 @@ RandomBoard MakeBoard(std::mt19937& rng, int maxSide, int maxEmpty) {
       b.cells(x, y) = blocked ? kOccupied[rng() % 4] : kEmpty;
       empty += blocked ? 0 : 1;
     }
+  }
+  if (walled && b.width >= 5) {
+    for (int y = 1; y <= b.height; ++y)
+      b.cells((b.width + 1) / 2, y) = kBlockedCell;
   }
   return b;
 }
@@ -70,17 +75,23 @@ SolveResult SolveBoard(const Grid& board, int width, int height, int rule, int t
   return Solve(request);
 }
 
-// The solver's answer through the public call, or straight from the searches with every
-// size threshold lowered, so that small boards also take the ways of working meant for large
-// ones: the helper thread of the fixed rule, and the search over large regions of the free
-// rule.
-SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int turn,
-                        bool lowered) {
-  if (!lowered)
+enum class Way {
+  kPublic,        // through the public call
+  kAllWays,       // every size threshold lowered
+  kLargeRegions,  // only the size of a large free-rule region lowered
+};
+
+// The solver's answer through the public call, or straight from the searches with size
+// thresholds lowered, so that small boards also take the ways of working meant for large
+// ones: the helper threads, and the search over large regions of the free rule.
+SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int turn, Way way) {
+  if (way == Way::kPublic)
     return SolveBoard(board, width, height, rule, turn);
   solver::SearchOptions options;
-  options.helperCells = 10;  // lower still, starting threads would take most of the test
-  options.freeHelperCells = 10;
+  if (way == Way::kAllWays) {
+    options.helperCells = 10;  // lower still, starting threads would take most of the test
+    options.freeHelperCells = 10;
+  }
   options.smallRegionCells = 0;
   solver::SearchBudget budget(0);
   const solver::Bits empty = solver::EmptyCells(board, width, height);
@@ -102,11 +113,12 @@ SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int 
 
 struct CrossCase {
   int rule;
-  bool lowered;
+  Way way;
   int boards;
   int maxSide;
   int maxEmpty;
   const char* name;
+  bool walled = false;
 };
 
 void PrintTo(const CrossCase& c, std::ostream* out) {
@@ -116,17 +128,17 @@ void PrintTo(const CrossCase& c, std::ostream* out) {
 class CrossCheck : public ::testing::TestWithParam<CrossCase> {};
 
 TEST_P(CrossCheck, AgreesWithPlainSearchOnEveryReachablePosition) {
-  const auto [rule, lowered, boards, maxSide, maxEmpty, name] = GetParam();
-  std::mt19937 rng((rule == kFixedRule ? 1234 : 4321) + (lowered ? 7 : 0) + maxSide);
+  const auto [rule, way, boards, maxSide, maxEmpty, name, walled] = GetParam();
+  std::mt19937 rng((rule == kFixedRule ? 1234 : 4321) + 7 * static_cast<int>(way) + maxSide);
   int positions = 0;
   int wins = 0;
   for (int n = 0; n < boards; ++n) {
-    const RandomBoard b = MakeBoard(rng, maxSide, maxEmpty);
+    const RandomBoard b = MakeBoard(rng, maxSide, maxEmpty, walled);
     ReferenceSearch reference(b.width, b.height, rule);
     for (int turn = 1; turn <= 2; ++turn) {
       for (const auto& [board, mover] : reference.Reachable(b.cells, turn)) {
         const bool expected = reference.MoverWins(board, mover);
-        const SolveResult r = SolveAnyWay(board, b.width, b.height, rule, mover, lowered);
+        const SolveResult r = SolveAnyWay(board, b.width, b.height, rule, mover, way);
         ++positions;
         ASSERT_EQ(r.winner, expected ? mover : 3 - mover)
             << "board " << n << " (" << b.width << " by " << b.height << "), seat " << mover;
@@ -149,15 +161,17 @@ TEST_P(CrossCheck, AgreesWithPlainSearchOnEveryReachablePosition) {
 }
 
 // Fewer boards with the thresholds lowered: every solve there starts threads. Boards up to 9
-// wide with long runs of empty cells reach the counts that rest on whole rows and columns.
-INSTANTIATE_TEST_SUITE_P(BothRules, CrossCheck,
-                         ::testing::Values(CrossCase{kFixedRule, false, 120, 5, 14, "Fixed"},
-                                           CrossCase{kFreeRule, false, 120, 5, 14, "Free"},
-                                           CrossCase{kFixedRule, true, 60, 5, 14, "FixedAllWays"},
-                                           CrossCase{kFreeRule, true, 60, 5, 14, "FreeAllWays"},
-                                           CrossCase{kFixedRule, false, 150, 9, 17,
-                                                     "FixedLongRuns"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// wide with long runs of empty cells reach the counts that rest on whole rows and columns;
+// walled boards give the free rule two large regions side by side.
+INSTANTIATE_TEST_SUITE_P(
+    BothRules, CrossCheck,
+    ::testing::Values(CrossCase{kFixedRule, Way::kPublic, 120, 5, 14, "Fixed"},
+                      CrossCase{kFreeRule, Way::kPublic, 120, 5, 14, "Free"},
+                      CrossCase{kFixedRule, Way::kAllWays, 60, 5, 14, "FixedAllWays"},
+                      CrossCase{kFreeRule, Way::kAllWays, 60, 5, 14, "FreeAllWays"},
+                      CrossCase{kFixedRule, Way::kPublic, 150, 9, 17, "FixedLongRuns"},
+                      CrossCase{kFreeRule, Way::kLargeRegions, 150, 9, 18, "FreeTwoRegions", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The fixed-rule search never tries a placement whose cells the opponent can never cover
 // while the mover has another one. That is sound only if such a placement is never the
