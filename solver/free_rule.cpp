@@ -290,13 +290,69 @@ struct LargeRegions {
   }
 };
 
+// What is known of large regions in canonical form: a region's value, or beside which heaps
+// the mover wins. One entry per region, so that one look serves every heap; a newer region
+// takes the place of an older one. The search threads share the table. An entry is two
+// 64-bit words, each read and written whole: the facts, and the region's key mixed with
+// them, so that an entry read while another thread writes it fails the key test.
+class RecordTable {
+ public:
+  explicit RecordTable(int bits)
+      : words_(std::size_t{2} << bits), mask_((std::size_t{1} << bits) - 1) {}
+
+  // -1 when the outcome of a region beside a heap is not known, else whether the mover wins.
+  int Known(Bits region, int heap) {
+    const std::uint64_t facts = FactsOf(region);
+    if (facts == 0)
+      return -1;
+    const auto valuePlusOne = static_cast<std::uint32_t>(facts >> 32);
+    if (valuePlusOne > 0)
+      return valuePlusOne != static_cast<std::uint32_t>(heap) + 1;
+    return heap < 32 && (facts >> heap & 1) != 0 ? 1 : -1;
+  }
+
+  void Store(Bits region, int heap, bool wins) {
+    std::uint64_t facts = FactsOf(region);
+    // The value is the least heap beside which the mover loses: the searches of every
+    // smaller heap have found a win before.
+    if (!wins)
+      facts |= (static_cast<std::uint64_t>(heap) + 1) << 32;
+    else if (heap < 32)
+      facts |= std::uint64_t{1} << heap;
+    const std::size_t i = 2 * (HashBits(region) & mask_);
+    Put(i, KeyOf(region) ^ facts);
+    Put(i + 1, facts);
+  }
+
+ private:
+  static std::uint64_t KeyOf(Bits region) { return HashBits(region) | 1; }
+
+  // The facts kept for a region, 0 when none.
+  std::uint64_t FactsOf(Bits region) {
+    const std::size_t i = 2 * (HashBits(region) & mask_);
+    const std::uint64_t facts = Load(i + 1);
+    return (Load(i) ^ facts) == KeyOf(region) ? facts : 0;
+  }
+
+  std::uint64_t Load(std::size_t i) {
+    return std::atomic_ref<std::uint64_t>(words_[i]).load(std::memory_order_relaxed);
+  }
+  void Put(std::size_t i, std::uint64_t w) {
+    std::atomic_ref<std::uint64_t>(words_[i]).store(w, std::memory_order_relaxed);
+  }
+
+  ZeroedTable<std::uint64_t> words_;
+  std::size_t mask_;
+};
+
 class FreeSearch {
  public:
-  FreeSearch(SearchBudget& budget, int tableBits, int smallRegion)
+  FreeSearch(SearchBudget& budget, RecordTable& records, int tableBits, int smallRegion)
       : smallRegion_(std::max(smallRegion, kMinSmallRegionCells)),
         budget_(&budget),
         values_(tableBits),
-        records_(std::size_t{1} << (tableBits - 1)) {}
+        fewCellValues_(kFewCellTableBits),
+        records_(records) {}
 
   // Splits a set of cells into regions: small ones add their value into `heap`, large
   // ones go to `large`. False when the budget expired on the way.
@@ -329,13 +385,14 @@ class FreeSearch {
 
   // The value of a region given in canonical form.
   int Value(Bits region) {
-    const int known = values_.Find(region);
+    ValueCache& cache = PopCount(region) <= kFewCells ? fewCellValues_ : values_;
+    const int known = cache.Find(region);
     if (known >= 0)
       return known;
     if (budget_->Tick())
       return 0;
     if (HalfTurnSymmetry(region) == Symmetry::kSecondWins) {
-      values_.Store(region, 0);
+      cache.Store(region, 0);
       return 0;
     }
     std::array<std::uint64_t, 3> seen{};
@@ -362,7 +419,7 @@ class FreeSearch {
     int mex = 0;
     while (seen[static_cast<std::size_t>(mex / 64)] >> (mex % 64) & 1)
       ++mex;
-    values_.Store(region, mex);
+    cache.Store(region, mex);
     return mex;
   }
 
@@ -425,20 +482,15 @@ class FreeSearch {
     for (const Child& c : children) {
       if (wins || budget_->Expired())
         break;
-      if (!Wins(c.large, c.heap) && !budget_->Expired())
+      if (!Wins(c.large, c.heap) && !budget_->Expired()) {
         wins = true;
+        if (c.pair != 0)
+          killers_[static_cast<std::size_t>(PopCount(region))] = c.pair;
+      }
     }
     if (budget_->Expired())
       return false;
-    Record& r = RecordOf(region);
-    if (r.key != RegionKey(region))
-      r = {RegionKey(region), 0, 0};
-    // The value is the least heap beside which the mover loses: the search of every smaller
-    // heap has found a win before.
-    if (!wins)
-      r.valuePlusOne = static_cast<std::uint32_t>(heap) + 1;
-    else if (heap < 32)
-      r.winsWith |= std::uint32_t{1} << heap;
+    records_.Store(region, heap, wins);
     return wins;
   }
 
@@ -447,6 +499,7 @@ class FreeSearch {
     LargeRegions large;
     int heap = 0;
     int cells = 0;  // in large regions
+    Bits pair = 0;  // the placement that leads here, if made in a large region
   };
 
   // The replies to a position of large regions, normalized, and a heap: true at once when one
@@ -462,12 +515,13 @@ class FreeSearch {
       if (k > 0 && region == large.region[static_cast<std::size_t>(k - 1)])
         continue;
       const SelfSymmetries symmetries = SymmetriesOf(region);
-      ForEachPlacement(region, [&](int, bool, Bits pair) {
-        if (wins || budget_->Expired())
-          return;
-        if (symmetries.count > 0 && !FirstOfItsImages(symmetries, pair))
-          return;
+      // The placement that last won in a region of as many cells comes first: the regions
+      // met one after the other often differ in a few cells only.
+      Bits& killer = killers_[static_cast<std::size_t>(PopCount(region))];
+      const Bits first = (killer & region) == killer ? killer : 0;
+      auto consider = [&](Bits pair) {
         Child c;
+        c.pair = pair;
         for (int o = 0; o < large.count; ++o) {
           if (o != k)
             c.large.Add(large.region[static_cast<std::size_t>(o)]);
@@ -479,10 +533,20 @@ class FreeSearch {
         const int known = c.large.count == 0   ? c.heap != 0
                           : c.large.count == 1 ? Known(c.large.region[0], c.heap)
                                                : -1;
-        if (known == 0)
+        if (known == 0) {
           wins = true;
-        else if (known < 0)
+          killer = pair;
+        } else if (known < 0) {
           children.push_back(c);
+        }
+      };
+      if (first != 0)
+        consider(first);
+      ForEachPlacement(region, [&](int, bool, Bits pair) {
+        if (wins || budget_->Expired() || pair == first)
+          return;
+        if (symmetries.count == 0 || FirstOfItsImages(symmetries, pair))
+          consider(pair);
       });
     }
     if (wins)
@@ -506,37 +570,22 @@ class FreeSearch {
     return true;
   }
 
-  // -1 when the outcome of a large region beside a heap is not known, else whether the mover
-  // wins.
-  int Known(Bits region, int heap) {
-    const Record& r = RecordOf(region);
-    if (r.key != RegionKey(region))
-      return -1;
-    if (r.valuePlusOne > 0)
-      return r.valuePlusOne != static_cast<std::uint32_t>(heap) + 1;
-    return heap < 32 && (r.winsWith >> heap & 1) != 0 ? 1 : -1;
-  }
+  int Known(Bits region, int heap) { return records_.Known(region, heap); }
 
   // The searches of one solve may run on several budgets, one after the other.
   void UseBudget(SearchBudget& budget) { budget_ = &budget; }
 
  private:
-  // What is known of a large region in canonical form: its value, or beside which heaps the
-  // mover wins. One entry per region, so one look serves every heap; a newer region takes
-  // the place of an older one.
-  struct Record {
-    std::uint64_t key = 0;
-    std::uint32_t winsWith = 0;      // bit h: the mover wins beside a heap of h
-    std::uint32_t valuePlusOne = 0;  // 0 while the value is not known
-  };
-
-  static std::uint64_t RegionKey(Bits region) { return HashBits(region) | 1; }
-  Record& RecordOf(Bits region) { return records_[HashBits(region) & (records_.size() - 1)]; }
-
   int smallRegion_;
   SearchBudget* budget_;
+  // Regions of few cells come in few shapes, which a table small enough to stay in the
+  // processor's cache holds all of.
+  static constexpr int kFewCells = 10;
+  static constexpr int kFewCellTableBits = 14;
   ValueCache values_;
-  ZeroedTable<Record> records_;
+  ValueCache fewCellValues_;
+  std::array<Bits, kCellBits + 1> killers_{};  // by the cells of the region
+  RecordTable& records_;
 };
 
 }  // namespace
@@ -544,7 +593,8 @@ class FreeSearch {
 CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& options) {
   // Small positions need small tables, which cost little to clear.
   const int tableBits = std::clamp(PopCount(empty) - 4, 10, 22);
-  FreeSearch search(budget, tableBits, options.smallRegionCells);
+  RecordTable records(tableBits - 1);
+  FreeSearch search(budget, records, tableBits, options.smallRegionCells);
   CoreAnswer answer;
   int heap = 0;
   LargeRegions large;
@@ -568,12 +618,13 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
     }
   }
 
-  // A helper thread with tables of its own shares the proof that a placement wins: the
-  // replies to it are handed out in turn to the two, and the first reply that one of them
-  // finds won for the opponent ends the proof.
+  // A helper thread shares the proof that a placement wins: the replies to it are handed out
+  // in turn to the two, and the first reply that one of them finds won for the opponent ends
+  // the proof. The two share what they learn of large regions; each keeps its own values of
+  // small ones.
   std::optional<FreeSearch> helper;
   if (twoThreads)
-    helper.emplace(budget, tableBits, options.smallRegionCells);
+    helper.emplace(budget, records, tableBits, options.smallRegionCells);
   auto loses = [&](const LargeRegions& childLarge, int childHeap) {
     if (!twoThreads)
       return !search.Wins(childLarge, childHeap);

@@ -83,7 +83,7 @@ struct CoreAnswer {
 // the tests lower them so that small boards go through every way.
 struct SearchOptions {
   int helperCells = 30;       // fixed rule: a helper thread from this many empty cells
-  int freeHelperCells = 36;   // free rule: the same (below, it cost more than it gained)
+  int freeHelperCells = 30;   // free rule: the same (below, it cost more than it gained)
   int smallRegionCells = 14;  // free rule: regions up to this size get an exact value
 };
 
