@@ -608,6 +608,8 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
   }
   const bool twoThreads =
       PopCount(empty) >= options.freeHelperCells && std::thread::hardware_concurrency() > 1;
+  // The nodes that every placement at the root gets first, when two threads search.
+  constexpr std::int64_t kFirstRootNodes = 1 << 16;
   if (!twoThreads) {
     const bool wins = search.Wins(large, heap);
     if (budget.Expired())
@@ -618,24 +620,63 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
     }
   }
 
-  // A helper thread shares the proof that a placement wins: the replies to it are handed out
-  // in turn to the two, and the first reply that one of them finds won for the opponent ends
-  // the proof. The two share what they learn of large regions; each keeps its own values of
-  // small ones.
-  std::optional<FreeSearch> helper;
-  if (twoThreads)
-    helper.emplace(budget, records, tableBits, options.smallRegionCells);
-  auto loses = [&](const LargeRegions& childLarge, int childHeap) {
-    if (!twoThreads)
-      return !search.Wins(childLarge, childHeap);
+  // A winning placement: one that leaves a position lost for the opponent. Placements that
+  // leave the same position are tried once.
+  struct RootMove {
+    FreeSearch::Child child;
+    int cell = 0;
+    bool vertical = false;
+  };
+  std::vector<RootMove> moves;
+  std::vector<std::uint64_t> keys;
+  ForEachPlacement(empty, [&](int cell, bool vertical, Bits pair) {
+    FreeSearch::Child c;
+    if (!search.Leave(empty & ~pair, c))
+      return;
+    const std::uint64_t key = FreeSearch::OutcomeKey(c.large, c.heap);
+    if (std::find(keys.begin(), keys.end(), key) != keys.end())
+      return;
+    keys.push_back(key);
+    moves.push_back({c, cell, vertical});
+  });
+  std::stable_sort(moves.begin(), moves.end(), [](const RootMove& x, const RootMove& y) {
+    return x.child.cells < y.child.cells;
+  });
+  auto won = [&](const RootMove& m) {
+    answer.outcome = Outcome::kMoverWins;
+    answer.moveCell = m.cell;
+    answer.moveVertical = m.vertical;
+    return answer;
+  };
+  if (!twoThreads) {
+    // The search above has filled the tables; the winning placement is found in them.
+    for (const RootMove& m : moves) {
+      const bool replyWins = search.Wins(m.child.large, m.child.heap);
+      if (budget.Expired())
+        return answer;
+      if (!replyWins)
+        return won(m);
+    }
+    return answer;  // unreachable for a sound search: a won position has a winning placement
+  }
+
+  // Two threads share the proof that a placement wins: the replies to it are handed out in
+  // turn to the two, and the first reply that one of them finds won for the opponent ends the
+  // proof. The two share what they learn of large regions; each keeps its own values of small
+  // ones. Some placements take far longer to settle than others, so every placement gets a
+  // few nodes first and four times as many each round after, and the first one settled as a
+  // win ends the search.
+  FreeSearch helper(budget, records, tableBits, options.smallRegionCells);
+  enum class Verdict { kLoses, kWins, kOpen };
+  auto replyVerdict = [&](const FreeSearch::Child& child, std::int64_t nodes) {
     std::vector<FreeSearch::Child> replies;
-    if (search.Replies(childLarge, childHeap, replies))
-      return false;
+    if (search.Replies(child.large, child.heap, replies))
+      return Verdict::kWins;
     std::atomic<bool> refuted = false;
     std::atomic<std::size_t> next = 0;
-    SearchBudget mainBudget(
-        budget.Limit() > 0 ? std::max(budget.Limit() - budget.Elapsed(), 1e-9) : 0, &refuted);
-    SearchBudget helperBudget(mainBudget.Limit(), &refuted);
+    const double limit = budget.Limit() > 0 ? std::max(budget.Limit() - budget.Elapsed(), 1e-9) : 0;
+    SearchBudget mainBudget(limit, &refuted, nodes / 2);
+    SearchBudget helperBudget(limit, &refuted, nodes / 2);
     auto work = [&](FreeSearch& s, SearchBudget& b) {
       s.UseBudget(b);
       for (std::size_t k = next++; k < replies.size() && !refuted && !b.Expired(); k = next++) {
@@ -643,44 +684,39 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
           refuted = true;
       }
     };
-    std::thread other([&] { work(*helper, helperBudget); });
+    std::thread other([&] { work(helper, helperBudget); });
     work(search, mainBudget);
     other.join();
     search.UseBudget(budget);
     budget.AddNodes(mainBudget.Nodes() + helperBudget.Nodes());
-    if (mainBudget.Limit() > 0 && !refuted && (mainBudget.Expired() || helperBudget.Expired()))
-      budget.Expire();
-    return !refuted.load() && !budget.Expired();
+    if (refuted)
+      return Verdict::kWins;
+    if (mainBudget.Expired() || helperBudget.Expired()) {
+      if (budget.TimeUp())
+        budget.Expire();
+      return Verdict::kOpen;
+    }
+    return Verdict::kLoses;
   };
-
-  // A winning placement: one that leaves a position lost for the opponent. Placements that
-  // leave the same position are tried once.
-  std::vector<std::pair<FreeSearch::Child, std::pair<int, bool>>> moves;
-  ForEachPlacement(empty, [&](int cell, bool vertical, Bits pair) {
-    FreeSearch::Child c;
-    if (search.Leave(empty & ~pair, c))
-      moves.push_back({c, {cell, vertical}});
-  });
-  std::stable_sort(moves.begin(), moves.end(),
-                   [](const auto& x, const auto& y) { return x.first.cells < y.first.cells; });
-  std::vector<std::uint64_t> tried;
-  for (const auto& [c, move] : moves) {
-    if (budget.Expired())
-      return answer;
-    const std::uint64_t key = FreeSearch::OutcomeKey(c.large, c.heap);
-    if (std::find(tried.begin(), tried.end(), key) != tried.end())
-      continue;
-    tried.push_back(key);
-    if (loses(c.large, c.heap)) {
-      answer.outcome = Outcome::kMoverWins;
-      answer.moveCell = move.first;
-      answer.moveVertical = move.second;
+  std::vector<bool> open(moves.size(), true);
+  for (std::int64_t nodes = kFirstRootNodes;; nodes *= 4) {
+    bool anyOpen = false;
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+      if (!open[k])
+        continue;
+      const Verdict v = replyVerdict(moves[k].child, nodes);
+      if (budget.Expired())
+        return answer;
+      if (v == Verdict::kLoses)
+        return won(moves[k]);
+      open[k] = v == Verdict::kOpen;
+      anyOpen = anyOpen || open[k];
+    }
+    if (!anyOpen) {
+      answer.outcome = Outcome::kMoverLoses;
       return answer;
     }
   }
-  if (!budget.Expired())
-    answer.outcome = Outcome::kMoverLoses;
-  return answer;
 }
 
 }  // namespace tatayoko::solver

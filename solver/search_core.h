@@ -14,19 +14,25 @@ namespace tatayoko::solver {
 
 class SearchBudget {
  public:
-  // `stop`, when given, ends the search as well once it turns true.
-  explicit SearchBudget(double limitSeconds, const std::atomic<bool>* stop = nullptr)
-      : start_(std::chrono::steady_clock::now()), limit_(limitSeconds), stop_(stop) {}
+  // `stop`, when given, ends the search as well once it turns true, and so does a count of
+  // `maxNodes` nodes when it is above 0.
+  explicit SearchBudget(double limitSeconds, const std::atomic<bool>* stop = nullptr,
+                        std::int64_t maxNodes = 0)
+      : start_(std::chrono::steady_clock::now()),
+        limit_(limitSeconds),
+        stop_(stop),
+        maxNodes_(maxNodes) {}
 
   // Counts one node; true once the time is up. The clock is read every few thousand nodes
   // because reading it costs more than a node.
   bool Tick() {
     ++nodes_;
-    if ((nodes_ & 4095) == 0 && ((limit_ > 0 && Elapsed() > limit_) ||
+    if ((nodes_ & 4095) == 0 && (TimeUp() || (maxNodes_ > 0 && nodes_ >= maxNodes_) ||
                                  (stop_ != nullptr && stop_->load(std::memory_order_relaxed))))
       expired_ = true;
     return expired_;
   }
+  bool TimeUp() const { return limit_ > 0 && Elapsed() > limit_; }
   double Limit() const { return limit_; }
   // Ends the search as if the time were up.
   void Expire() { expired_ = true; }
@@ -42,6 +48,7 @@ class SearchBudget {
   std::chrono::steady_clock::time_point start_;
   double limit_;
   const std::atomic<bool>* stop_;
+  std::int64_t maxNodes_;
   std::int64_t nodes_ = 0;
   bool expired_ = false;
 };
