@@ -173,8 +173,9 @@ enum class Symmetry { kNone, kSecondWins, kFirstWins };
 // A region that a half turn maps onto itself is lost for the mover when no placement lies
 // across the centre: every placement then has a twin that does not overlap it, which the
 // second player plays in answer. When one placement lies across the centre, the mover
-// takes it and answers in the same way from then on.
-Symmetry HalfTurnSymmetry(Bits region) {
+// takes it (given in `centre` when asked for) and answers in the same way from then on.
+// The cells need not be connected.
+Symmetry HalfTurnSymmetry(Bits region, Bits* centre = nullptr) {
   int minX = kMaxSide;
   int minY = kMaxSide;
   int maxX = 0;
@@ -206,7 +207,11 @@ Symmetry HalfTurnSymmetry(Bits region) {
   const int y = sy / 2;
   const Bits across = sx % 2 == 1 ? OneBit(BitIndex(x, y)) | OneBit(BitIndex(x + 1, y))
                                   : OneBit(BitIndex(x, y)) | OneBit(BitIndex(x, y + 1));
-  return (region & across) == across ? Symmetry::kFirstWins : Symmetry::kSecondWins;
+  if ((region & across) != across)
+    return Symmetry::kSecondWins;
+  if (centre != nullptr)
+    *centre = across;
+  return Symmetry::kFirstWins;
 }
 
 // Every placement in a set of cells, as the pair of cells it covers.
@@ -596,6 +601,16 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
   RecordTable records(tableBits - 1);
   FreeSearch search(budget, records, tableBits, options.smallRegionCells);
   CoreAnswer answer;
+  Bits centre = 0;
+  if (const Symmetry s = HalfTurnSymmetry(empty, &centre); s != Symmetry::kNone) {
+    budget.Tick();  // the one position looked at
+    answer.outcome = s == Symmetry::kFirstWins ? Outcome::kMoverWins : Outcome::kMoverLoses;
+    if (s == Symmetry::kFirstWins) {
+      answer.moveCell = LowestBit(centre);
+      answer.moveVertical = (centre >> (answer.moveCell + kStride) & 1) != 0;
+    }
+    return answer;
+  }
   int heap = 0;
   LargeRegions large;
   if (!search.Split(empty, heap, large))

@@ -209,6 +209,38 @@ TEST(SafePlacement, NeverTheOnlyWinningPlacement) {
   EXPECT_GT(checked, 1000);
 }
 
+// Boards that a half turn maps onto themselves are settled under the free rule without a
+// search: the second player answers every placement with its twin, unless a placement lies
+// across the centre, which the first player then takes. Checked against the plain search on
+// boards with holes and cells in several groups.
+TEST(HalfTurnBoards, FreeRuleVerdictAndPlacement) {
+  std::mt19937 rng(2024);
+  int firstWins = 0;
+  for (int n = 0; n < 200; ++n) {
+    RandomBoard b = MakeBoard(rng, 6, 36);
+    int empty = 0;
+    for (int y = 1; y <= b.height; ++y) {
+      for (int x = 1; x <= b.width; ++x) {
+        const int twin = b.cells(b.width + 1 - x, b.height + 1 - y);
+        if (twin != kEmpty && b.cells(x, y) == kEmpty)
+          b.cells(x, y) = kBlockedCell;
+        empty += b.cells(x, y) == kEmpty ? 1 : 0;
+      }
+    }
+    if (empty > 18)
+      continue;  // beyond what the plain search visits in good time
+    ReferenceSearch reference(b.width, b.height, kFreeRule);
+    const bool wins = reference.MoverWins(b.cells, 1);
+    const SolveResult r = SolveBoard(b.cells, b.width, b.height, kFreeRule, 1);
+    ASSERT_EQ(r.winner, wins ? 1 : 2) << "board " << n;
+    if (!wins)
+      continue;
+    ++firstWins;
+    EXPECT_FALSE(reference.MoverWins(WithDomino(b.cells, r.slotIndex), 2)) << "board " << n;
+  }
+  EXPECT_GT(firstWins, 10);
+}
+
 struct Known {
   int width;
   int height;
@@ -244,6 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Known{7, 7, kFixedRule, 1, 1}, Known{7, 7, kFixedRule, 2, 2},
                       Known{5, 5, kFreeRule, 1, 2}, Known{4, 6, kFreeRule, 1, 2},
                       Known{4, 5, kFreeRule, 2, 2}, Known{3, 4, kFreeRule, 1, 1},
+                      Known{5, 6, kFreeRule, 1, 1},
                       // A single column: the horizontal side never has a placement, also
                       // when it is first to move.
                       Known{1, 9, kFixedRule, 1, 1}, Known{1, 9, kFixedRule, 2, 1}));
