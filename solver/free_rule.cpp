@@ -318,10 +318,9 @@ class RecordTable {
 
   void Store(Bits region, int heap, bool wins) {
     std::uint64_t facts = FactsOf(region);
-    // The value is the least heap beside which the mover loses: the searches of every
-    // smaller heap have found a win before.
+    // The mover loses beside a heap exactly when the heap is worth as much as the region.
     if (!wins)
-      facts |= (static_cast<std::uint64_t>(heap) + 1) << 32;
+      facts = (facts & 0xFFFFFFFFu) | (static_cast<std::uint64_t>(heap) + 1) << 32;
     else if (heap < 32)
       facts |= std::uint64_t{1} << heap;
     const std::size_t i = 2 * (HashBits(region) & mask_);
@@ -428,8 +427,8 @@ class FreeSearch {
     return mex;
   }
 
-  // The value of a large region in canonical form: the least heap that, added to it, leaves
-  // the mover lost.
+  // The value of a large region in canonical form: the one heap beside which the mover
+  // loses.
   int LargeValue(Bits region) {
     LargeRegions alone;
     alone.Add(region);
