@@ -507,11 +507,11 @@ class FreeSearch {
   };
 
   // The replies to a position of large regions, normalized, and a heap: true at once when one
-  // is known to be lost for the opponent, else all of them in the order to try them. A reply
-  // that leaves fewer cells in large regions comes first, as it is quicker to settle (moves
-  // that cut a region into two equal halves, which cancel, are among them); placements that
-  // a region's symmetry maps onto one already listed are left out, and the moves in the
-  // heap come last.
+  // is known to be lost for the opponent, else those not known to be won for the opponent,
+  // in the order to try them. A reply that leaves fewer cells in large regions comes first,
+  // as it is quicker to settle (moves that cut a region into two equal halves, which cancel,
+  // are among them); placements that a region's symmetry maps onto one already listed are
+  // left out, and the moves in the heap come last.
   bool Replies(const LargeRegions& large, int heap, std::vector<Child>& children) {
     bool wins = false;
     for (int k = 0; k < large.count && !wins; ++k) {
