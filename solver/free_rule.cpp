@@ -355,7 +355,7 @@ class FreeSearch {
       : smallRegion_(std::max(smallRegion, kMinSmallRegionCells)),
         budget_(&budget),
         values_(tableBits),
-        fewCellValues_(kFewCellTableBits),
+        fewCellValues_(std::min(kFewCellTableBits, tableBits)),
         records_(records) {}
 
   // Splits a set of cells into regions: small ones add their value into `heap`, large
