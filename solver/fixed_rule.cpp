@@ -23,8 +23,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <vector>
 
@@ -86,9 +84,8 @@ Hashes HashOf(Bits cells) {
 // The table of solved positions, shared by the search threads. An entry is one 64-bit word,
 // read and written whole, so a thread sees either an old entry or a new one, never a mix:
 // the key's upper 48 bits, the work in bits 3..8, the verdict in bit 2 and bit 0 set once
-// used. The bucket index is made of
-// the key's low bits. Each bucket holds one entry that only a larger search may replace and
-// one that every new result replaces.
+// used. The bucket index is made of the key's low bits. Each bucket holds one entry that
+// only a larger search may replace and one that every new result replaces.
 class TranspositionTable {
  public:
   explicit TranspositionTable(int bits)

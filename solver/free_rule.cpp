@@ -14,7 +14,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -622,8 +621,6 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
   }
   const bool twoThreads =
       PopCount(empty) >= options.freeHelperCells && std::thread::hardware_concurrency() > 1;
-  // The nodes that every placement at the root gets first, when two threads search.
-  constexpr std::int64_t kFirstRootNodes = 1 << 16;
   if (!twoThreads) {
     const bool wins = search.Wins(large, heap);
     if (budget.Expired())
@@ -681,6 +678,7 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
   // few nodes first and four times as many each round after, and the first one settled as a
   // win ends the search.
   FreeSearch helper(budget, records, tableBits, options.smallRegionCells);
+  constexpr std::int64_t kFirstRootNodes = 1 << 16;
   enum class Verdict { kLoses, kWins, kOpen };
   auto replyVerdict = [&](const FreeSearch::Child& child, std::int64_t nodes) {
     std::vector<FreeSearch::Child> replies;

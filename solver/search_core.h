@@ -23,7 +23,7 @@ class SearchBudget {
         stop_(stop),
         maxNodes_(maxNodes) {}
 
-  // Counts one node; true once the time is up. The clock is read every few thousand nodes
+  // Counts one node; true once the budget is spent. The clock is read every few thousand nodes
   // because reading it costs more than a node.
   bool Tick() {
     ++nodes_;
@@ -60,8 +60,7 @@ class ZeroedTable {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
  public:
-  explicit ZeroedTable(std::size_t size)
-      : size_(size), data_(static_cast<T*>(std::calloc(size, sizeof(T)))) {
+  explicit ZeroedTable(std::size_t size) : data_(static_cast<T*>(std::calloc(size, sizeof(T)))) {
     if (data_ == nullptr)
       throw std::bad_alloc();
   }
@@ -71,10 +70,8 @@ class ZeroedTable {
 
   T& operator[](std::size_t i) { return data_[i]; }
   const T& operator[](std::size_t i) const { return data_[i]; }
-  std::size_t size() const { return size_; }
 
  private:
-  std::size_t size_;
   T* data_;
 };
 
