@@ -386,6 +386,21 @@ View AfterOwnMove(const View& v, unsigned x, unsigned y) {
   return n;
 }
 
+// Takes `cells` out of both frames and their keys.
+void ForgetCells(Bits cells, Bits& a, Bits& b, Hashes& ha, Hashes& hb) {
+  const Keys& keys = TheKeys();
+  a &= ~cells;
+  for (; cells != 0; cells &= cells - 1) {
+    const int i = LowestBit(cells);
+    const int t = keys.transposed[i];
+    b &= ~OneBit(t);
+    for (int s = 0; s < 4; ++s) {
+      ha[s] ^= keys.cell[s][i];
+      hb[s] ^= keys.cell[s][t];
+    }
+  }
+}
+
 class FixedSearch {
  public:
   // A helper searches the same tree to fill the shared table for the main search: it tries
@@ -398,9 +413,13 @@ class FixedSearch {
 
   // Whether the mover, placing vertically in `a`, wins; `b` is `a` transposed, and `ha`,
   // `hb` their keys. Meaningless once the budget has expired.
-  bool Wins(Bits a, Bits b, const Hashes& ha, const Hashes& hb, int ply = 0) {
+  bool Wins(Bits a, Bits b, Hashes ha, Hashes hb, int ply = 0) {
     if (budget_.Tick())
       return false;
+    // A cell without an empty neighbour can never be covered, so it is left out of the
+    // position, and positions that differ only in such cells share one table entry.
+    if (const Bits dead = a & ~Neighbours(a); dead != 0)
+      ForgetCells(dead, a, b, ha, hb);
     const Bits moves = VerticalPairs(a);
     if (moves == 0)
       return false;
