@@ -23,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -401,13 +402,51 @@ void ForgetCells(Bits cells, Bits& a, Bits& b, Hashes& ha, Hashes& hb) {
   }
 }
 
+// Where several threads search the same position near the top of the tree, they share out
+// its placements after the first: each claims the next one that no thread has taken yet.
+// The claims are kept by position, two 64-bit words of one bit per placement; a position
+// that finds no room in the table is not shared out.
+class ClaimTable {
+ public:
+  // Positions up to this many placements from the start are shared out.
+  static constexpr int kSharedPly = 3;
+
+  ClaimTable() : slots_(kSize) {}
+
+  // The claims on the placements of position `key`, or null.
+  std::uint64_t* ClaimsOf(std::uint64_t key) {
+    key |= 1;  // an empty slot holds 0
+    for (std::uint64_t probe = 0; probe < 8; ++probe) {
+      Slot& slot = slots_[(key + probe) & (kSize - 1)];
+      std::uint64_t expected = 0;
+      if (std::atomic_ref<std::uint64_t>(slot.key).compare_exchange_strong(expected, key) ||
+          expected == key)
+        return slot.claims;
+    }
+    return nullptr;
+  }
+
+  // Whether placement n was still free, and is now the caller's.
+  static bool Claim(std::uint64_t* claims, int n) {
+    const std::uint64_t bit = std::uint64_t{1} << (n % 64);
+    return (std::atomic_ref<std::uint64_t>(claims[n / 64]).fetch_or(bit) & bit) == 0;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 4096;
+  struct Slot {
+    std::uint64_t key;
+    std::uint64_t claims[2];
+  };
+  ZeroedTable<Slot> slots_;
+};
+
 class FixedSearch {
  public:
-  // A helper searches the same tree to fill the shared table for the main search: it tries
-  // the best placement first like the main search and the others from the far end, so that
-  // where every placement has to be tried the two work towards each other.
-  FixedSearch(SearchBudget& budget, TranspositionTable& table, bool helper = false)
-      : budget_(budget), table_(table), helper_(helper) {}
+  // Threads that search the same tree, sharing the table of solved positions, share out the
+  // placements of the positions near the top through `claims` (null for a lone search).
+  FixedSearch(SearchBudget& budget, TranspositionTable& table, ClaimTable* claims = nullptr)
+      : budget_(budget), table_(table), claims_(claims) {}
 
   int rootMove_ = -1;  // the winning placement found at the root, if the search named one
 
@@ -498,27 +537,41 @@ class FixedSearch {
     }
 
     const std::int64_t before = budget_.Nodes();
-    for (int n = 0; n < count; ++n) {
-      const int i = helper_ && n > 0 ? order[count - n] : order[n];
-      const int j = i + kStride;
-      const int ti = keys.transposed[i];
-      const int tj = keys.transposed[j];
-      Hashes na = ha;
-      Hashes nb = hb;
-      for (int s = 0; s < 4; ++s) {
-        na[s] ^= keys.cell[s][i] ^ keys.cell[s][j];
-        nb[s] ^= keys.cell[s][ti] ^ keys.cell[s][tj];
-      }
-      const bool replyWins =
-          Wins(b & ~(OneBit(ti) | OneBit(tj)), a & ~(OneBit(i) | OneBit(j)), nb, na, ply + 1);
-      if (budget_.Expired())
-        return false;
-      if (!replyWins) {
-        table_.Store(key, true, WorkOf(budget_.Nodes() - before));
-        killer = i;
-        if (ply == 0)
-          rootMove_ = i;
-        return true;
+    // Every thread tries the first placement, which wins most often; the others are shared
+    // out. A thread left without placements to claim then goes over the ones the others
+    // claimed, whose outcomes are by then mostly in the table, and helps with the rest.
+    std::uint64_t* claims = claims_ != nullptr && ply <= ClaimTable::kSharedPly && count > 1
+                                ? claims_->ClaimsOf(key)
+                                : nullptr;
+    Bits tried = 0;  // bit n: placement n was tried by this thread
+    for (int pass = 0; pass < (claims != nullptr ? 2 : 1); ++pass) {
+      for (int n = 0; n < count; ++n) {
+        if (claims != nullptr) {
+          if (((tried >> n) & 1) != 0 || (pass == 0 && n > 0 && !ClaimTable::Claim(claims, n)))
+            continue;
+          tried |= OneBit(n);
+        }
+        const int i = order[n];
+        const int j = i + kStride;
+        const int ti = keys.transposed[i];
+        const int tj = keys.transposed[j];
+        Hashes na = ha;
+        Hashes nb = hb;
+        for (int s = 0; s < 4; ++s) {
+          na[s] ^= keys.cell[s][i] ^ keys.cell[s][j];
+          nb[s] ^= keys.cell[s][ti] ^ keys.cell[s][tj];
+        }
+        const bool replyWins =
+            Wins(b & ~(OneBit(ti) | OneBit(tj)), a & ~(OneBit(i) | OneBit(j)), nb, na, ply + 1);
+        if (budget_.Expired())
+          return false;
+        if (!replyWins) {
+          table_.Store(key, true, WorkOf(budget_.Nodes() - before));
+          killer = i;
+          if (ply == 0)
+            rootMove_ = i;
+          return true;
+        }
       }
     }
     table_.Store(key, false, WorkOf(budget_.Nodes() - before));
@@ -528,7 +581,7 @@ class FixedSearch {
  private:
   SearchBudget& budget_;
   TranspositionTable& table_;
-  bool helper_;
+  ClaimTable* claims_;
   std::array<int, kCellBits / 2 + 1> killers_ = MakeKillers();  // by depth; -1 for none
 
   static std::array<int, kCellBits / 2 + 1> MakeKillers() {
@@ -548,15 +601,20 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
   // Small boards need only a small table; the memory of a large one is touched only where
   // the search stores something.
   TranspositionTable table(std::clamp(PopCount(empty) / 3 + 2, 10, 24));
-  FixedSearch search(budget, table);
+  std::optional<ClaimTable> claims;
+  const bool shared =
+      PopCount(empty) >= options.helperCells && std::thread::hardware_concurrency() > 1;
+  if (shared)
+    claims.emplace();
+  FixedSearch search(budget, table, shared ? &*claims : nullptr);
   CoreAnswer answer;
   // A second thread pays only on positions that take a while.
   std::atomic<bool> done = false;
   SearchBudget helperBudget(budget.Limit(), &done);
   std::thread helper;
-  if (PopCount(empty) >= options.helperCells && std::thread::hardware_concurrency() > 1) {
+  if (shared) {
     helper = std::thread(
-        [&] { FixedSearch(helperBudget, table, true).Wins(a, b, HashOf(a), HashOf(b)); });
+        [&] { FixedSearch(helperBudget, table, &*claims).Wins(a, b, HashOf(a), HashOf(b)); });
   }
   const bool wins = search.Wins(a, b, HashOf(a), HashOf(b));
   done = true;
