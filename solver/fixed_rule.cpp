@@ -411,7 +411,9 @@ class ClaimTable {
   // Positions up to this many placements from the start are shared out.
   static constexpr int kSharedPly = 3;
 
-  ClaimTable() : slots_(kSize) {}
+  // `taken`: claims that every position starts with, for a lone search that is to behave as
+  // if another thread had claimed those placements and never finished them.
+  explicit ClaimTable(std::uint64_t taken = 0) : slots_(kSize), taken_(taken) {}
 
   // The claims on the placements of position `key`, or null.
   std::uint64_t* ClaimsOf(std::uint64_t key) {
@@ -419,8 +421,12 @@ class ClaimTable {
     for (std::uint64_t probe = 0; probe < 8; ++probe) {
       Slot& slot = slots_[(key + probe) & (kSize - 1)];
       std::uint64_t expected = 0;
-      if (std::atomic_ref<std::uint64_t>(slot.key).compare_exchange_strong(expected, key) ||
-          expected == key)
+      if (std::atomic_ref<std::uint64_t>(slot.key).compare_exchange_strong(expected, key)) {
+        if (taken_ != 0)  // only ever with a lone thread
+          slot.claims[0] = slot.claims[1] = taken_;
+        return slot.claims;
+      }
+      if (expected == key)
         return slot.claims;
     }
     return nullptr;
@@ -439,6 +445,7 @@ class ClaimTable {
     std::uint64_t claims[2];
   };
   ZeroedTable<Slot> slots_;
+  std::uint64_t taken_;
 };
 
 class FixedSearch {
@@ -604,15 +611,17 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
   std::optional<ClaimTable> claims;
   const bool shared =
       PopCount(empty) >= options.helperCells && std::thread::hardware_concurrency() > 1;
-  if (shared)
+  if (options.claimedElsewhere)
+    claims.emplace(0xAAAAAAAAAAAAAAAAull);
+  else if (shared)
     claims.emplace();
-  FixedSearch search(budget, table, shared ? &*claims : nullptr);
+  FixedSearch search(budget, table, claims ? &*claims : nullptr);
   CoreAnswer answer;
   // A second thread pays only on positions that take a while.
   std::atomic<bool> done = false;
   SearchBudget helperBudget(budget.Limit(), &done);
   std::thread helper;
-  if (shared) {
+  if (shared && !options.claimedElsewhere) {
     helper = std::thread(
         [&] { FixedSearch(helperBudget, table, &*claims).Wins(a, b, HashOf(a), HashOf(b)); });
   }

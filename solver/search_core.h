@@ -89,6 +89,9 @@ struct SearchOptions {
   int helperCells = 30;       // fixed rule: a helper thread from this many empty cells
   int freeHelperCells = 30;   // free rule: the same (below, it cost more than it gained)
   int smallRegionCells = 14;  // free rule: regions up to this size get an exact value
+  // Fixed rule, for tests: one thread only, which finds every second placement after the
+  // first of the positions near the top claimed by a thread that never reports back.
+  bool claimedElsewhere = false;
 };
 
 // Free-rule regions never count as small below this size.

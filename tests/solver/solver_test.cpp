@@ -76,9 +76,10 @@ SolveResult SolveBoard(const Grid& board, int width, int height, int rule, int t
 }
 
 enum class Way {
-  kPublic,        // through the public call
-  kAllWays,       // every size threshold lowered
-  kLargeRegions,  // only the size of a large free-rule region lowered
+  kPublic,            // through the public call
+  kAllWays,           // every size threshold lowered
+  kLargeRegions,      // only the size of a large free-rule region lowered
+  kClaimedElsewhere,  // fixed rule: half the placements near the top left to a silent thread
 };
 
 // The solver's answer through the public call, or straight from the searches with size
@@ -93,6 +94,7 @@ SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int 
     options.freeHelperCells = 10;
   }
   options.smallRegionCells = 0;
+  options.claimedElsewhere = way == Way::kClaimedElsewhere;
   solver::SearchBudget budget(0);
   const solver::Bits empty = solver::EmptyCells(board, width, height);
   const solver::CoreAnswer answer = rule == kFixedRule
@@ -170,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossCase{kFixedRule, Way::kAllWays, 60, 5, 14, "FixedAllWays"},
                       CrossCase{kFreeRule, Way::kAllWays, 60, 5, 14, "FreeAllWays"},
                       CrossCase{kFixedRule, Way::kPublic, 150, 9, 17, "FixedLongRuns"},
+                      CrossCase{kFixedRule, Way::kClaimedElsewhere, 120, 5, 14,
+                                "FixedClaimedElsewhere"},
                       CrossCase{kFreeRule, Way::kLargeRegions, 150, 9, 18, "FreeTwoRegions", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
