@@ -608,20 +608,20 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
   // Small boards need only a small table; the memory of a large one is touched only where
   // the search stores something.
   TranspositionTable table(std::clamp(PopCount(empty) / 3 + 2, 10, 24));
+  // A second thread pays only on positions that take a while.
+  const bool helperRuns = !options.claimedElsewhere && PopCount(empty) >= options.helperCells &&
+                          std::thread::hardware_concurrency() > 1;
   std::optional<ClaimTable> claims;
-  const bool shared =
-      PopCount(empty) >= options.helperCells && std::thread::hardware_concurrency() > 1;
   if (options.claimedElsewhere)
     claims.emplace(0xAAAAAAAAAAAAAAAAull);
-  else if (shared)
+  else if (helperRuns)
     claims.emplace();
   FixedSearch search(budget, table, claims ? &*claims : nullptr);
   CoreAnswer answer;
-  // A second thread pays only on positions that take a while.
   std::atomic<bool> done = false;
   SearchBudget helperBudget(budget.Limit(), &done);
   std::thread helper;
-  if (shared && !options.claimedElsewhere) {
+  if (helperRuns) {
     helper = std::thread(
         [&] { FixedSearch(helperBudget, table, &*claims).Wins(a, b, HashOf(a), HashOf(b)); });
   }
