@@ -92,6 +92,9 @@ class TranspositionTable {
   explicit TranspositionTable(int bits)
       : mask_((std::size_t{1} << bits) - 1), slots_(2 * (mask_ + 1)) {}
 
+  // Starts loading the bucket of `key`, to be looked at a little later.
+  void Prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[2 * (key & mask_)]); }
+
   // -1: unknown, else whether the mover wins.
   int Find(std::uint64_t key) const {
     const std::size_t b = 2 * (key & mask_);
@@ -145,14 +148,16 @@ std::uint64_t CanonicalKey(const Hashes& h) {
 
 // For every row of nine cells, as tables: how many pairs fit side by side into it (a run of
 // n cells holds n div 2), the cells that taking pairs from the left covers, how many cells
-// it has, and for every cell of the row the run of neighbouring cells it belongs to.
+// it has, the cells that taking every cell from the left that has no taken neighbour
+// covers, and for every cell of the row the run of neighbouring cells it belongs to.
 struct RowTables {
   std::array<std::uint8_t, 512> pairs{};
   std::array<std::uint16_t, 512> covered{};
   std::array<std::uint8_t, 512> cells{};
+  std::array<std::uint16_t, 512> alternate{};
   std::array<std::array<std::uint16_t, kMaxSide>, 512> run{};
 
-  RowTables() {
+  constexpr RowTables() {
     for (unsigned row = 0; row < 512; ++row) {
       for (unsigned x = 0; x + 1 < kMaxSide; ++x) {
         const unsigned pair = 3u << x;
@@ -162,6 +167,10 @@ struct RowTables {
         }
       }
       cells[row] = static_cast<std::uint8_t>(std::popcount(row));
+      for (unsigned x = 0; x < kMaxSide; ++x) {
+        if ((row >> x & 1) != 0 && (x == 0 || (alternate[row] >> (x - 1) & 1) == 0))
+          alternate[row] = static_cast<std::uint16_t>(alternate[row] | 1u << x);
+      }
       for (int x = 0; x < kMaxSide; ++x) {
         if ((row >> x & 1) == 0)
           continue;
@@ -178,10 +187,7 @@ struct RowTables {
   }
 };
 
-const RowTables& TheRowTables() {
-  static const RowTables tables;
-  return tables;
-}
+constexpr RowTables kRowTables;
 
 // The rows of a set of cells, with an empty row before the first and after the last, so
 // that row y of the board is element y + 1 and every row has neighbours to look at.
@@ -205,14 +211,14 @@ unsigned Alone(const Rows& r, std::size_t i) {
 
 // How many pairs fit side by side into rows from..to.
 int PairsInRows(const Rows& r, std::size_t from, std::size_t to) {
-  const RowTables& t = TheRowTables();
+  const RowTables& t = kRowTables;
   int n = 0;
   for (std::size_t i = from; i <= to; ++i)
     n += t.pairs[r[i]];
   return n;
 }
 int AlonePairsInRows(const Rows& r, std::size_t from, std::size_t to) {
-  const RowTables& t = TheRowTables();
+  const RowTables& t = kRowTables;
   int n = 0;
   for (std::size_t i = from; i <= to; ++i)
     n += t.pairs[Alone(r, i)];
@@ -247,7 +253,7 @@ View ViewOf(const Rows& a, const Rows& b) {
 // one when n is even. Putting a cell back joins two pieces and that cell into one, which
 // keeps the count of even pieces, so the same holds for any part of the cells.
 bool Cuts(unsigned row, unsigned cut, unsigned x) {
-  const RowTables& t = TheRowTables();
+  const RowTables& t = kRowTables;
   const unsigned run = t.run[row][x];
   const unsigned out = (cut & run) | 1u << x;
   return t.pairs[run] - t.pairs[run & ~out] == t.cells[out];
@@ -279,10 +285,17 @@ struct Contested {
 };
 
 Contested ContestedOf(const View& v) {
+  // Only the rows from the first to the last with a cell in them need looking at.
+  std::size_t first = kFirstRow;
+  std::size_t last = kLastRow;
+  while (first < last && v.a[first] == 0)
+    ++first;
+  while (last > first && v.a[last] == 0)
+    --last;
   Rows spare{};
   Rows leftOver{};          // safe cells that the safe placements leave over
   unsigned pairedDown = 0;  // safe cells of the row paired with the one below
-  for (std::size_t i = kFirstRow; i <= kLastRow; ++i) {
+  for (std::size_t i = first; i <= last; ++i) {
     const unsigned safe = v.a[i] & ~(v.a[i] << 1) & ~(v.a[i] >> 1);
     const unsigned below = v.a[i + 1] & ~(v.a[i + 1] << 1) & ~(v.a[i + 1] >> 1);
     const unsigned pairedUp = pairedDown;
@@ -292,7 +305,7 @@ Contested ContestedOf(const View& v) {
   }
   Contested c;
   Rows taken{};  // cells used, with their neighbours in the row
-  for (std::size_t i = kFirstRow; i < kLastRow; ++i) {
+  for (std::size_t i = first; i < last; ++i) {
     const unsigned both = v.a[i] & v.a[i + 1] & ~taken[i];
     const unsigned shut = ~(v.a[i] | v.a[i + 1]);  // outside the board counts as shut
     for (unsigned m = both & (both >> 1) & ((shut << 1) | 1u) & (shut >> 2); m != 0; m &= m - 1) {
@@ -303,7 +316,7 @@ Contested ContestedOf(const View& v) {
       ++c.boxes;
     }
   }
-  for (std::size_t i = kFirstRow + 1; i < kLastRow; ++i) {
+  for (std::size_t i = first + 1; i < last; ++i) {
     for (unsigned m = leftOver[i] & spare[i - 1] & spare[i + 1]; m != 0; m &= m - 1) {
       const unsigned cell = m & (~m + 1);
       const unsigned near = cell | (cell << 1) | (cell >> 1);
@@ -316,34 +329,52 @@ Contested ContestedOf(const View& v) {
     }
   }
   Rows cut{};  // cells of cutting placements that take room
-  // Placements that cut both rows first, then those that cut one, then the others.
-  for (const int wanted : {2, 1, 0}) {
-    for (std::size_t i = kFirstRow; i < kLastRow; ++i) {
-      for (unsigned m = spare[i] & spare[i + 1] & ~taken[i] & ~taken[i + 1]; m != 0; m &= m - 1) {
+  // Pairs of rows that may still hold a placement; a pair that has none left stays out.
+  unsigned open = ((1u << last) - 1) & ~((1u << first) - 1);
+  // Placements that cut both rows first, then those that cut one.
+  for (const bool twice : {true, false}) {
+    for (unsigned rows = open; rows != 0; rows &= rows - 1) {
+      const auto i = static_cast<std::size_t>(std::countr_zero(rows));
+      unsigned top = taken[i];
+      unsigned bottom = taken[i + 1];
+      for (unsigned m = spare[i] & spare[i + 1] & ~top & ~bottom; m != 0; m &= m - 1) {
         const unsigned x = static_cast<unsigned>(std::countr_zero(m));
         const unsigned cell = 1u << x;
-        if (((taken[i] | taken[i + 1]) & cell) != 0)
+        if (((top | bottom) & cell) != 0)
           continue;  // next to a placement chosen just before in these rows
-        if (wanted > 0) {
-          const bool top = Cuts(v.a[i], cut[i], x);
-          const bool bottom = Cuts(v.a[i + 1], cut[i + 1], x);
-          if (top + bottom < wanted)
-            continue;
-          if (wanted == 2) {
-            cut[i] |= cell;
-            cut[i + 1] |= cell;
-            ++c.cuttingTwice;
-          } else {
-            cut[top ? i : i + 1] |= cell;
-          }
-          ++c.cutting;
+        const bool cutsTop = Cuts(v.a[i], cut[i], x);
+        if (twice && !cutsTop)
+          continue;
+        if ((twice || !cutsTop) && !Cuts(v.a[i + 1], cut[i + 1], x))
+          continue;
+        if (twice) {
+          cut[i] |= cell;
+          cut[i + 1] |= cell;
+          ++c.cuttingTwice;
+        } else {
+          cut[cutsTop ? i : i + 1] |= cell;
         }
-        const unsigned near = cell | (cell << 1) | (cell >> 1);
-        taken[i] |= near;
-        taken[i + 1] |= near;
+        ++c.cutting;
         ++c.loose;
+        const unsigned near = cell | (cell << 1) | (cell >> 1);
+        top |= near;
+        bottom |= near;
       }
+      taken[i] = top;
+      taken[i + 1] = bottom;
+      if ((spare[i] & spare[i + 1] & ~top & ~bottom) == 0)
+        open &= ~(1u << i);
     }
+  }
+  // Then the others: from the left, every cell that does not lie next to one chosen.
+  const RowTables& t = kRowTables;
+  for (unsigned rows = open; rows != 0; rows &= rows - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(rows));
+    const unsigned chosen = t.alternate[spare[i] & spare[i + 1] & ~taken[i] & ~taken[i + 1]];
+    const unsigned near = chosen | (chosen << 1) | (chosen >> 1);
+    taken[i] |= near;
+    taken[i + 1] |= near;
+    c.loose += t.cells[chosen];
   }
   return c;
 }
@@ -379,7 +410,7 @@ View AfterOwnMove(const View& v, unsigned x, unsigned y) {
   n.a[ia] &= ~(1u << x);
   n.a[ia + 1] &= ~(1u << x);
   n.b[ib] &= ~(3u << y);
-  const RowTables& t = TheRowTables();
+  const RowTables& t = kRowTables;
   n.room += t.pairs[n.b[ib]] - t.pairs[v.b[ib]];
   const std::size_t from = std::max(ib - 1, kFirstRow);
   const std::size_t to = std::min(ib + 1, kLastRow);
@@ -469,9 +500,17 @@ class FixedSearch {
     const Bits moves = VerticalPairs(a);
     if (moves == 0)
       return false;
+    // The table entry is looked at only after the quickest count, which decides many
+    // positions; its memory is on the way meanwhile.
+    const std::uint64_t key = CanonicalKey(ha);
+    table_.Prefetch(key);
     // The opponent's view swaps the two frames.
     const View me = ViewOf(RowsOf(a), RowsOf(b));
     const View them = ViewOf(me.b, me.a);
+    if (me.safe > them.room)
+      return true;
+    if (const int known = table_.Find(key); known >= 0)
+      return known != 0;
     if (Outlasts(me, them.room, true))
       return true;
     // Whether the opponent outlasts the mover was asked already, with the same counts, by
@@ -482,9 +521,6 @@ class FixedSearch {
     if (candidates == 0)
       return false;
 
-    const std::uint64_t key = CanonicalKey(ha);
-    if (const int known = table_.Find(key); known >= 0)
-      return known != 0;
     const Keys& keys = TheKeys();
 
     std::array<int, kCellBits> order{};  // a 9 by 9 board has 72 placements each way

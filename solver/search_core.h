@@ -8,6 +8,10 @@
 #include <new>
 #include <type_traits>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "solver/bitboard.h"
 
 namespace tatayoko::solver {
@@ -60,19 +64,52 @@ class ZeroedTable {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
  public:
-  explicit ZeroedTable(std::size_t size) : data_(static_cast<T*>(std::calloc(size, sizeof(T)))) {
+  explicit ZeroedTable(std::size_t size) : bytes_(size * sizeof(T)) {
+#ifdef __linux__
+    // A large table is read at random, and on small pages nearly every read would miss the
+    // processor's cache of page addresses too; so it asks for large pages, 2 MB apiece.
+    if (bytes_ >= kLargePage) {
+      bytes_ = (bytes_ + kLargePage - 1) / kLargePage * kLargePage;
+      void* p = mmap(nullptr, bytes_ + kLargePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED)
+        throw std::bad_alloc();
+      mapped_ = p;
+      const auto start =
+          (reinterpret_cast<std::uintptr_t>(p) + kLargePage - 1) / kLargePage * kLargePage;
+      data_ = reinterpret_cast<T*>(start);
+      madvise(data_, bytes_, MADV_HUGEPAGE);
+      return;
+    }
+#endif
+    data_ = static_cast<T*>(std::calloc(size, sizeof(T)));
     if (data_ == nullptr)
       throw std::bad_alloc();
   }
-  ~ZeroedTable() { std::free(data_); }
+  ~ZeroedTable() {
+#ifdef __linux__
+    if (mapped_ != nullptr) {
+      munmap(mapped_, bytes_ + kLargePage);
+      return;
+    }
+#endif
+    std::free(data_);
+  }
   ZeroedTable(const ZeroedTable&) = delete;
   ZeroedTable& operator=(const ZeroedTable&) = delete;
 
-  T& operator[](std::size_t i) { return data_[i]; }
-  const T& operator[](std::size_t i) const { return data_[i]; }
+  T& operator[](std::size_t i) {
+    return data_[i];
+  }
+  const T& operator[](std::size_t i) const {
+    return data_[i];
+  }
 
  private:
-  T* data_;
+  static constexpr std::size_t kLargePage = std::size_t{2} << 20;
+  std::size_t bytes_;
+  void* mapped_ = nullptr;
+  T* data_ = nullptr;
 };
 
 enum class Outcome { kUnknown, kMoverWins, kMoverLoses };
