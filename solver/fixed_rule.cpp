@@ -523,8 +523,9 @@ class FixedSearch {
 
     const Keys& keys = TheKeys();
 
-    std::array<int, kCellBits> order{};  // a 9 by 9 board has 72 placements each way
-    std::array<int, kCellBits> score{};
+    // Left unset: only the first `count` entries, written below, are ever read.
+    std::array<int, kCellBits> order;  // a 9 by 9 board has 72 placements each way
+    std::array<int, kCellBits> score;
     int count = 0;
     // Whether the opponent, to move after placement i, loses by the counts; else the
     // placement joins the ones to search, in order. (Looking the replies up in the table as
@@ -580,6 +581,15 @@ class FixedSearch {
     }
 
     const std::int64_t before = budget_.Nodes();
+    // The table entries of the positions after each placement are loaded all together.
+    for (int n = 0; n < count; ++n) {
+      const int ti = keys.transposed[order[n]];
+      const int tj = keys.transposed[order[n] + kStride];
+      Hashes nb = hb;
+      for (int s = 0; s < 4; ++s)
+        nb[s] ^= keys.cell[s][ti] ^ keys.cell[s][tj];
+      table_.Prefetch(CanonicalKey(nb));
+    }
     // Every thread tries the first placement, which wins most often; the others are shared
     // out. A thread left without placements to claim then goes over the ones the others
     // claimed, whose outcomes are by then mostly in the table, and helps with the rest.
