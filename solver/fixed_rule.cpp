@@ -148,8 +148,8 @@ std::uint64_t CanonicalKey(const Hashes& h) {
 
 // For every row of nine cells, as tables: how many pairs fit side by side into it (a run of
 // n cells holds n div 2), the cells that taking pairs from the left covers, how many cells
-// it has, the cells that taking every cell from the left that has no taken neighbour
-// covers, and for every cell of the row the run of neighbouring cells it belongs to.
+// it has, its cells chosen from the left while skipping each neighbour of a chosen one,
+// and for every cell of the row the run of neighbouring cells it belongs to.
 struct RowTables {
   std::array<std::uint8_t, 512> pairs{};
   std::array<std::uint16_t, 512> covered{};
