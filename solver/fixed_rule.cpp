@@ -390,19 +390,16 @@ Contested ContestedOf(const View& v) {
 // at least 2, and so on.
 // (A count of placements side by side, of which one opponent move takes away at most two,
 // decided hardly ever more and was dropped.)
-// How many moves the side lacks for that; 0 or less when it outlasts the opponent.
-int Shortfall(const View& v, int room, bool first) {
+bool Outlasts(const View& v, int room, bool first) {
   const int need = first ? room + 1 : room;
   if (v.safe >= need)
-    return need - v.safe;
+    return true;
   const int round = first ? 1 : 0;
   const Contested c = ContestedOf(v);
   const int k = c.boxes;
-  return need - (v.safe + c.guarded + (k + c.loose + round) / 2 + (k + c.cutting + round) / 2 +
-                 (k + c.cuttingTwice + round) / 2 + (k + round) / 2);
-}
-bool Outlasts(const View& v, int room, bool first) {
-  return Shortfall(v, room, first) <= 0;
+  return v.safe + c.guarded + (k + c.loose + round) / 2 + (k + c.cutting + round) / 2 +
+             (k + c.cuttingTwice + round) / 2 + (k + round) / 2 >=
+         need;
 }
 
 // The view of the side after its own placement at (x, y) and (x, y + 1) of `a`.
@@ -494,29 +491,15 @@ class FixedSearch {
   // Whether the mover, placing vertically in `a`, wins; `b` is `a` transposed, and `ha`,
   // `hb` their keys. Meaningless once the budget has expired.
   bool Wins(Bits a, Bits b, Hashes ha, Hashes hb, int ply = 0) {
-    return Search(a, b, ha, hb, ply, Mode::kFull) == kWon;
-  }
-
- private:
-  static constexpr int kLost = 0;
-  static constexpr int kWon = 1;
-  static constexpr int kOpen = 2;  // not settled without a search
-  enum class Mode {
-    kFull,
-    kQuick,       // only what settles the position without a search
-    kLikelyLost,  // the counts came within a few moves of showing that the mover loses
-  };
-
-  int Search(Bits a, Bits b, Hashes ha, Hashes hb, int ply, Mode mode, bool lookedAt = false) {
     if (budget_.Tick())
-      return kLost;
+      return false;
     // A cell without an empty neighbour can never be covered, so it is left out of the
     // position, and positions that differ only in such cells share one table entry.
     if (const Bits dead = a & ~Neighbours(a); dead != 0)
       ForgetCells(dead, a, b, ha, hb);
     const Bits moves = VerticalPairs(a);
     if (moves == 0)
-      return kLost;
+      return false;
     // The table entry is looked at only after the quickest count, which decides many
     // positions; its memory is on the way meanwhile.
     const std::uint64_t key = CanonicalKey(ha);
@@ -525,19 +508,24 @@ class FixedSearch {
     const View me = ViewOf(RowsOf(a), RowsOf(b));
     const View them = ViewOf(me.b, me.a);
     if (me.safe > them.room)
-      return kWon;
+      return true;
     if (const int known = table_.Find(key); known >= 0)
-      return known;
-    Bits candidates = moves & ~VerticalPairs(WithoutHorizontalNeighbour(a));
+      return known != 0;
+    if (Outlasts(me, them.room, true))
+      return true;
+    // Whether the opponent outlasts the mover was asked already, with the same counts, by
+    // the position before, which searches only placements that leave it open.
+    if (ply == 0 && Outlasts(them, me.room, false))
+      return false;
+    const Bits candidates = moves & ~VerticalPairs(WithoutHorizontalNeighbour(a));
     if (candidates == 0)
-      return kLost;
+      return false;
 
     const Keys& keys = TheKeys();
 
     // Left unset: only the first `count` entries, written below, are ever read.
     std::array<int, kCellBits> order;  // a 9 by 9 board has 72 placements each way
     std::array<int, kCellBits> score;
-    std::array<bool, kCellBits> close;  // whether the counts came close to settling the reply
     int count = 0;
     // Whether the opponent, to move after placement i, loses by the counts; else the
     // placement joins the ones to search, in order. (Looking the replies up in the table as
@@ -549,8 +537,7 @@ class FixedSearch {
       // The opponent's rows are the mover's columns: the placement takes a cell from two.
       const int theirRoomAfter =
           them.room + PairsInRows(meAfter.a, y + 1, y + 2) - PairsInRows(me.a, y + 1, y + 2);
-      const int shortfall = Shortfall(meAfter, theirRoomAfter, false);
-      if (shortfall <= 0)
+      if (Outlasts(meAfter, theirRoomAfter, false))
         return true;
       if (!queue)
         return false;
@@ -569,72 +556,17 @@ class FixedSearch {
       while (k > 0 && score[k - 1] < sc) {
         order[k] = order[k - 1];
         score[k] = score[k - 1];
-        close[k] = close[k - 1];
         --k;
       }
       order[k] = i;
       score[k] = sc;
-      close[k] = shortfall <= 3;
       return false;
     };
-    // The position after placement i, searched in `replyMode`.
-    auto reply = [&](int i, Mode replyMode, bool lookedAt) {
-      const int j = i + kStride;
-      return Search(b & ~(OneBit(keys.transposed[i]) | OneBit(keys.transposed[j])),
-                    a & ~(OneBit(i) | OneBit(j)), Child(hb, i, true), Child(ha, i, false), ply + 1,
-                    replyMode, lookedAt);
-    };
     // The placement that last won at this depth often wins here too, and trying it first
-    // spares working out all the others, and often the counts of the position itself. Not at
-    // the root, whose answer stays the same.
+    // spares working out all the others. Not at the root, whose answer stays the same.
     int& killer = killers_[static_cast<std::size_t>(ply)];
     const bool tryKiller = ply > 0 && killer >= 0 && ((candidates >> killer) & 1) != 0;
     int won = tryKiller && settles(killer, false) ? killer : -1;
-    // A position looked at quickly before has been through these counts already.
-    if (won < 0 && !lookedAt) {
-      if (Outlasts(me, them.room, true))
-        return kWon;
-      // Whether the opponent outlasts the mover was asked already, with the same counts, by
-      // the position before, which searches only placements that leave it open.
-      if (ply == 0 && Outlasts(them, me.room, false))
-        return kLost;
-    }
-    if (mode == Mode::kQuick) {
-      if (won < 0)
-        return kOpen;
-      table_.Store(key, true, 0);
-      return kWon;
-    }
-
-    const std::int64_t before = budget_.Nodes();
-    // A position likely lost first has each reply looked at quickly. When all of them are
-    // won for the opponent, that proves the loss without counting for every placement
-    // whether it wins outright, which in a lost position none does. A placement whose reply
-    // was found won is left out of the rest; the replies left open are searched after all.
-    Bits looked = 0;  // placements whose reply was looked at quickly and left open
-    if (won < 0 && mode == Mode::kLikelyLost) {
-      for (Bits m = candidates; m != 0; m &= m - 1)
-        table_.Prefetch(CanonicalKey(Child(hb, LowestBit(m), true)));
-      for (Bits m = candidates; m != 0; m &= m - 1) {
-        const int i = LowestBit(m);
-        const int outcome = reply(i, Mode::kQuick, false);
-        if (budget_.Expired())
-          return kLost;
-        if (outcome == kLost) {
-          table_.Store(key, true, WorkOf(budget_.Nodes() - before));
-          killer = i;
-          return kWon;
-        }
-        if (outcome == kWon)
-          candidates &= ~OneBit(i);
-        else
-          looked |= OneBit(i);
-      }
-      if (candidates == 0) {
-        table_.Store(key, false, WorkOf(budget_.Nodes() - before));
-        return kLost;
-      }
-    }
     for (Bits m = candidates; won < 0 && m != 0; m &= m - 1) {
       if (settles(LowestBit(m), true))
         won = LowestBit(m);
@@ -645,12 +577,19 @@ class FixedSearch {
       killer = won;
       if (ply == 0)
         rootMove_ = won;
-      return kWon;
+      return true;
     }
 
+    const std::int64_t before = budget_.Nodes();
     // The table entries of the positions after each placement are loaded all together.
-    for (int n = 0; n < count; ++n)
-      table_.Prefetch(CanonicalKey(Child(hb, order[n], true)));
+    for (int n = 0; n < count; ++n) {
+      const int ti = keys.transposed[order[n]];
+      const int tj = keys.transposed[order[n] + kStride];
+      Hashes nb = hb;
+      for (int s = 0; s < 4; ++s)
+        nb[s] ^= keys.cell[s][ti] ^ keys.cell[s][tj];
+      table_.Prefetch(CanonicalKey(nb));
+    }
     // Every thread tries the first placement, which wins most often; the others are shared
     // out. A thread left without placements to claim then goes over the ones the others
     // claimed, whose outcomes are by then mostly in the table, and helps with the rest.
@@ -666,37 +605,33 @@ class FixedSearch {
           tried |= OneBit(n);
         }
         const int i = order[n];
-        // Below the positions shared out between threads, a reply that came close to losing
-        // by the counts is searched as likely lost.
-        const bool likelyLost = close[static_cast<std::size_t>(n)] && ply >= ClaimTable::kSharedPly;
-        const int outcome =
-            reply(i, likelyLost ? Mode::kLikelyLost : Mode::kFull, ((looked >> i) & 1) != 0);
+        const int j = i + kStride;
+        const int ti = keys.transposed[i];
+        const int tj = keys.transposed[j];
+        Hashes na = ha;
+        Hashes nb = hb;
+        for (int s = 0; s < 4; ++s) {
+          na[s] ^= keys.cell[s][i] ^ keys.cell[s][j];
+          nb[s] ^= keys.cell[s][ti] ^ keys.cell[s][tj];
+        }
+        const bool replyWins =
+            Wins(b & ~(OneBit(ti) | OneBit(tj)), a & ~(OneBit(i) | OneBit(j)), nb, na, ply + 1);
         if (budget_.Expired())
-          return kLost;
-        if (outcome == kLost) {
+          return false;
+        if (!replyWins) {
           table_.Store(key, true, WorkOf(budget_.Nodes() - before));
           killer = i;
           if (ply == 0)
             rootMove_ = i;
-          return kWon;
+          return true;
         }
       }
     }
     table_.Store(key, false, WorkOf(budget_.Nodes() - before));
-    return kLost;
+    return false;
   }
 
-  // The keys after placement i of the mover: of the opponent's frame (`transposed`) or of
-  // the mover's.
-  static Hashes Child(Hashes h, int i, bool transposed) {
-    const Keys& keys = TheKeys();
-    const int c0 = transposed ? keys.transposed[i] : i;
-    const int c1 = transposed ? keys.transposed[i + kStride] : i + kStride;
-    for (int s = 0; s < 4; ++s)
-      h[s] ^= keys.cell[s][c0] ^ keys.cell[s][c1];
-    return h;
-  }
-
+ private:
   SearchBudget& budget_;
   TranspositionTable& table_;
   ClaimTable* claims_;
