@@ -418,6 +418,14 @@ View AfterOwnMove(const View& v, unsigned x, unsigned y) {
   return n;
 }
 
+// The keys `h` of a frame after the placement on cells i and j of that frame.
+Hashes AfterPlacement(Hashes h, int i, int j) {
+  const Keys& keys = TheKeys();
+  for (int s = 0; s < 4; ++s)
+    h[s] ^= keys.cell[s][i] ^ keys.cell[s][j];
+  return h;
+}
+
 // Takes `cells` out of both frames and their keys.
 void ForgetCells(Bits cells, Bits& a, Bits& b, Hashes& ha, Hashes& hb) {
   const Keys& keys = TheKeys();
@@ -583,12 +591,9 @@ class FixedSearch {
     const std::int64_t before = budget_.Nodes();
     // The table entries of the positions after each placement are loaded all together.
     for (int n = 0; n < count; ++n) {
-      const int ti = keys.transposed[order[n]];
-      const int tj = keys.transposed[order[n] + kStride];
-      Hashes nb = hb;
-      for (int s = 0; s < 4; ++s)
-        nb[s] ^= keys.cell[s][ti] ^ keys.cell[s][tj];
-      table_.Prefetch(CanonicalKey(nb));
+      const int i = order[n];
+      table_.Prefetch(
+          CanonicalKey(AfterPlacement(hb, keys.transposed[i], keys.transposed[i + kStride])));
     }
     // Every thread tries the first placement, which wins most often; the others are shared
     // out. A thread left without placements to claim then goes over the ones the others
@@ -608,14 +613,8 @@ class FixedSearch {
         const int j = i + kStride;
         const int ti = keys.transposed[i];
         const int tj = keys.transposed[j];
-        Hashes na = ha;
-        Hashes nb = hb;
-        for (int s = 0; s < 4; ++s) {
-          na[s] ^= keys.cell[s][i] ^ keys.cell[s][j];
-          nb[s] ^= keys.cell[s][ti] ^ keys.cell[s][tj];
-        }
-        const bool replyWins =
-            Wins(b & ~(OneBit(ti) | OneBit(tj)), a & ~(OneBit(i) | OneBit(j)), nb, na, ply + 1);
+        const bool replyWins = Wins(b & ~(OneBit(ti) | OneBit(tj)), a & ~(OneBit(i) | OneBit(j)),
+                                    AfterPlacement(hb, ti, tj), AfterPlacement(ha, i, j), ply + 1);
         if (budget_.Expired())
           return false;
         if (!replyWins) {
