@@ -147,41 +147,32 @@ std::uint64_t CanonicalKey(const Hashes& h) {
 }
 
 // For every row of nine cells, as tables: how many pairs fit side by side into it (a run of
-// n cells holds n div 2), the cells that taking pairs from the left covers, how many cells
-// it has, its cells chosen from the left while skipping each neighbour of a chosen one,
-// and for every cell of the row the run of neighbouring cells it belongs to.
+// n cells holds n div 2), how many cells it has, its cells chosen from the left while
+// skipping each neighbour of a chosen one, and the cells that take room (see Cutting).
 struct RowTables {
   std::array<std::uint8_t, 512> pairs{};
-  std::array<std::uint16_t, 512> covered{};
   std::array<std::uint8_t, 512> cells{};
   std::array<std::uint16_t, 512> alternate{};
-  std::array<std::array<std::uint16_t, kMaxSide>, 512> run{};
+  std::array<std::uint16_t, 512> cutting{};
 
   constexpr RowTables() {
     for (unsigned row = 0; row < 512; ++row) {
-      for (unsigned x = 0; x + 1 < kMaxSide; ++x) {
-        const unsigned pair = 3u << x;
-        if ((row & pair) == pair && (covered[row] & pair) == 0) {
-          covered[row] = static_cast<std::uint16_t>(covered[row] | pair);
-          ++pairs[row];
-        }
-      }
       cells[row] = static_cast<std::uint8_t>(std::popcount(row));
       for (unsigned x = 0; x < kMaxSide; ++x) {
         if ((row >> x & 1) != 0 && (x == 0 || (alternate[row] >> (x - 1) & 1) == 0))
           alternate[row] = static_cast<std::uint16_t>(alternate[row] | 1u << x);
       }
-      for (int x = 0; x < kMaxSide; ++x) {
-        if ((row >> x & 1) == 0)
-          continue;
-        int left = x;
-        while (left > 0 && (row >> (left - 1) & 1) != 0)
-          --left;
-        int right = x;
-        while (right + 1 < kMaxSide && (row >> (right + 1) & 1) != 0)
+      for (unsigned left = 0; left < kMaxSide;) {
+        unsigned right = left;
+        while (right < kMaxSide && (row >> right & 1) != 0)
           ++right;
-        run[row][static_cast<std::size_t>(x)] =
-            static_cast<std::uint16_t>(((1u << (right - left + 1)) - 1) << left);
+        const unsigned length = right - left;
+        pairs[row] = static_cast<std::uint8_t>(pairs[row] + length / 2);
+        for (unsigned x = left; x < right; ++x) {
+          if (length % 2 == 0 || (x - left) % 2 == 1)
+            cutting[row] = static_cast<std::uint16_t>(cutting[row] | 1u << x);
+        }
+        left = right + 1;
       }
     }
   }
@@ -246,17 +237,14 @@ View ViewOf(const Rows& a, const Rows& b) {
   return v;
 }
 
-// Whether taking out cell x of `row` as well as the cells `cut` leaves room for one pair
-// fewer per cell taken, in the cell's run, and for any part of them too. Without k cells a
-// run of n cells leaves k + 1 pieces; when o of them have an odd length it holds
-// (n - k - o) / 2 pairs, k fewer exactly when o = k + (n mod 2): all pieces odd, or all but
-// one when n is even. Putting a cell back joins two pieces and that cell into one, which
-// keeps the count of even pieces, so the same holds for any part of the cells.
-bool Cuts(unsigned row, unsigned cut, unsigned x) {
-  const RowTables& t = kRowTables;
-  const unsigned run = t.run[row][x];
-  const unsigned out = (cut & run) | 1u << x;
-  return t.pairs[run] - t.pairs[run & ~out] == t.cells[out];
+// The cells of `row` that take room from it, one pair each, with the cells `cut`, each of
+// which did so when it was taken out, already out. Without k cells a run of n cells leaves
+// k + 1 pieces; when o of them have an odd length it holds (n - k - o) / 2 pairs, k fewer
+// exactly when o = k + (n mod 2): all pieces odd, or all but one when n is even. One more
+// cell keeps that so when it splits the even piece, wherever, or an odd piece into two odd
+// ones; which cells do depends on their piece alone, so a table of the pieces gives them.
+unsigned Cutting(unsigned row, unsigned cut) {
+  return kRowTables.cutting[row & ~cut];
 }
 
 // Beyond its safe placements, the side may have placements that the opponent can take away
@@ -274,7 +262,7 @@ bool Cuts(unsigned row, unsigned cut, unsigned x) {
 //     opponent touching two of them, so that the opponent takes them away one per move and
 //     they are shared out turn about.
 //   - `cutting`: those loose ones that take room from the opponent, one placement each,
-//     however many of them get made (see Cuts).
+//     however many of them get made (see Cutting).
 // Found greedily, row by row from the top and cell by cell from the left.
 struct Contested {
   int boxes = 0;
@@ -331,34 +319,37 @@ Contested ContestedOf(const View& v) {
   Rows cut{};  // cells of cutting placements that take room
   // Pairs of rows that may still hold a placement; a pair that has none left stays out.
   unsigned open = ((1u << last) - 1) & ~((1u << first) - 1);
-  // Placements that cut both rows first, then those that cut one.
+  // Placements that cut both rows first, then those that cut one; each from the left,
+  // skipping the cells next to one chosen before.
   for (const bool twice : {true, false}) {
     for (unsigned rows = open; rows != 0; rows &= rows - 1) {
       const auto i = static_cast<std::size_t>(std::countr_zero(rows));
       unsigned top = taken[i];
       unsigned bottom = taken[i + 1];
-      for (unsigned m = spare[i] & spare[i + 1] & ~top & ~bottom; m != 0; m &= m - 1) {
-        const unsigned x = static_cast<unsigned>(std::countr_zero(m));
-        const unsigned cell = 1u << x;
-        if (((top | bottom) & cell) != 0)
-          continue;  // next to a placement chosen just before in these rows
-        const bool cutsTop = Cuts(v.a[i], cut[i], x);
-        if (twice && !cutsTop)
-          continue;
-        if ((twice || !cutsTop) && !Cuts(v.a[i + 1], cut[i + 1], x))
-          continue;
-        if (twice) {
+      unsigned cutsTop = Cutting(v.a[i], cut[i]);
+      unsigned cutsBottom = Cutting(v.a[i + 1], cut[i + 1]);
+      unsigned m = spare[i] & spare[i + 1] & ~top & ~bottom;
+      for (;;) {
+        const unsigned fit = m & (twice ? cutsTop & cutsBottom : cutsTop | cutsBottom);
+        if (fit == 0)
+          break;
+        const unsigned cell = fit & (~fit + 1);
+        const bool onTop = (cutsTop & cell) != 0;
+        if (twice || onTop) {
           cut[i] |= cell;
-          cut[i + 1] |= cell;
-          ++c.cuttingTwice;
-        } else {
-          cut[cutsTop ? i : i + 1] |= cell;
+          cutsTop = Cutting(v.a[i], cut[i]);
         }
+        if (twice || !onTop) {
+          cut[i + 1] |= cell;
+          cutsBottom = Cutting(v.a[i + 1], cut[i + 1]);
+        }
+        c.cuttingTwice += twice ? 1 : 0;
         ++c.cutting;
         ++c.loose;
         const unsigned near = cell | (cell << 1) | (cell >> 1);
         top |= near;
         bottom |= near;
+        m &= ~((cell << 2) - 1);  // the cells to its right, beyond its neighbour
       }
       taken[i] = top;
       taken[i + 1] = bottom;
