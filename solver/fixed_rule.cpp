@@ -37,7 +37,7 @@ using Hashes = std::array<std::uint64_t, 4>;
 // Keys of the cells under the four symmetries that keep both sides' orientation: as is,
 // mirrored left-right, mirrored up-down, and turned half round.
 struct Keys {
-  std::array<std::array<std::uint64_t, kCellBits>, 4> cell{};
+  std::array<Hashes, kCellBits> cell{};  // by cell, then by symmetry
   std::array<int, kCellBits> transposed{};
 
   Keys() {
@@ -55,10 +55,10 @@ struct Keys {
       for (int x = 0; x < kMaxSide; ++x) {
         const int i = BitIndex(x, y);
         const int last = kMaxSide - 1;
-        cell[0][i] = base[i];
-        cell[1][i] = base[BitIndex(last - x, y)];
-        cell[2][i] = base[BitIndex(x, last - y)];
-        cell[3][i] = base[BitIndex(last - x, last - y)];
+        cell[i][0] = base[i];
+        cell[i][1] = base[BitIndex(last - x, y)];
+        cell[i][2] = base[BitIndex(x, last - y)];
+        cell[i][3] = base[BitIndex(last - x, last - y)];
         transposed[i] = BitIndex(y, x);
       }
     }
@@ -77,7 +77,7 @@ Hashes HashOf(Bits cells) {
     const int i = LowestBit(cells);
     cells &= cells - 1;
     for (int s = 0; s < 4; ++s)
-      h[s] ^= keys.cell[s][i];
+      h[s] ^= keys.cell[i][s];
   }
   return h;
 }
@@ -413,7 +413,7 @@ View AfterOwnMove(const View& v, unsigned x, unsigned y) {
 Hashes AfterPlacement(Hashes h, int i, int j) {
   const Keys& keys = TheKeys();
   for (int s = 0; s < 4; ++s)
-    h[s] ^= keys.cell[s][i] ^ keys.cell[s][j];
+    h[s] ^= keys.cell[i][s] ^ keys.cell[j][s];
   return h;
 }
 
@@ -426,8 +426,8 @@ void ForgetCells(Bits cells, Bits& a, Bits& b, Hashes& ha, Hashes& hb) {
     const int t = keys.transposed[i];
     b &= ~OneBit(t);
     for (int s = 0; s < 4; ++s) {
-      ha[s] ^= keys.cell[s][i];
-      hb[s] ^= keys.cell[s][t];
+      ha[s] ^= keys.cell[i][s];
+      hb[s] ^= keys.cell[t][s];
     }
   }
 }
