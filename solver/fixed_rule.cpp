@@ -478,6 +478,12 @@ class ClaimTable {
   std::uint64_t taken_;
 };
 
+// How many safe placements short of the opponent's room a placement may leave the mover
+// and still have the search ask at once whether it settles the position (see Wins). On
+// the 9 by 9 board one placement in 250 that is 8 short settles it, and none more than 12
+// short; asking about every placement makes the search of the 8 by 9 board a third longer.
+constexpr int kLongShot = 8;
+
 class FixedSearch {
  public:
   // Threads that search the same tree, sharing the table of solved positions, share out the
@@ -488,8 +494,9 @@ class FixedSearch {
   int rootMove_ = -1;  // the winning placement found at the root, if the search named one
 
   // Whether the mover, placing vertically in `a`, wins; `b` is `a` transposed, and `ha`,
-  // `hb` their keys. Meaningless once the budget has expired.
-  bool Wins(Bits a, Bits b, Hashes ha, Hashes hb, int ply = 0) {
+  // `hb` their keys. `asked`: the position before has asked already whether the opponent
+  // outlasts the mover (and it does not). Meaningless once the budget has expired.
+  bool Wins(Bits a, Bits b, Hashes ha, Hashes hb, int ply = 0, bool asked = false) {
     if (budget_.Tick())
       return false;
     // A cell without an empty neighbour can never be covered, so it is left out of the
@@ -512,9 +519,7 @@ class FixedSearch {
       return known != 0;
     if (Outlasts(me, them.room, true))
       return true;
-    // Whether the opponent outlasts the mover was asked already, with the same counts, by
-    // the position before, which searches only placements that leave it open.
-    if (ply == 0 && Outlasts(them, me.room, false))
+    if (!asked && Outlasts(them, me.room, false))
       return false;
     const Bits candidates = moves & ~VerticalPairs(WithoutHorizontalNeighbour(a));
     if (candidates == 0)
@@ -528,7 +533,11 @@ class FixedSearch {
     int count = 0;
     // Whether the opponent, to move after placement i, loses by the counts; else the
     // placement joins the ones to search, in order. (Looking the replies up in the table as
-    // well cost more than it saved.)
+    // well cost more than it saved.) The full count costs about as much as a position, and
+    // for a placement that leaves the mover many safe placements short it hardly ever
+    // settles anything; so such a placement is left to the position after it, which asks
+    // only if the search gets there. The killer is always asked.
+    Bits askedCells = 0;
     auto settles = [&](int i, bool queue) {
       const auto x = static_cast<unsigned>(CellX(i));
       const auto y = static_cast<unsigned>(CellY(i));
@@ -536,8 +545,11 @@ class FixedSearch {
       // The opponent's rows are the mover's columns: the placement takes a cell from two.
       const int theirRoomAfter =
           them.room + PairsInRows(meAfter.a, y + 1, y + 2) - PairsInRows(me.a, y + 1, y + 2);
-      if (Outlasts(meAfter, theirRoomAfter, false))
-        return true;
+      if (!queue || theirRoomAfter - meAfter.safe <= kLongShot) {
+        if (Outlasts(meAfter, theirRoomAfter, false))
+          return true;
+        askedCells |= OneBit(i);
+      }
       if (!queue)
         return false;
       // Rows y - 1 to y + 2 (padded) may change whose cells are alone in their column.
@@ -605,7 +617,8 @@ class FixedSearch {
         const int ti = keys.transposed[i];
         const int tj = keys.transposed[j];
         const bool replyWins = Wins(b & ~(OneBit(ti) | OneBit(tj)), a & ~(OneBit(i) | OneBit(j)),
-                                    AfterPlacement(hb, ti, tj), AfterPlacement(ha, i, j), ply + 1);
+                                    AfterPlacement(hb, ti, tj), AfterPlacement(ha, i, j), ply + 1,
+                                    ((askedCells >> i) & 1) != 0);
         if (budget_.Expired())
           return false;
         if (!replyWins) {
