@@ -326,9 +326,13 @@ Contested ContestedOf(const View& v) {
       const auto i = static_cast<std::size_t>(std::countr_zero(rows));
       unsigned top = taken[i];
       unsigned bottom = taken[i + 1];
+      unsigned m = spare[i] & spare[i + 1] & ~top & ~bottom;
+      if (m == 0) {
+        open &= ~(1u << i);
+        continue;
+      }
       unsigned cutsTop = Cutting(v.a[i], cut[i]);
       unsigned cutsBottom = Cutting(v.a[i + 1], cut[i + 1]);
-      unsigned m = spare[i] & spare[i + 1] & ~top & ~bottom;
       for (;;) {
         const unsigned fit = m & (twice ? cutsTop & cutsBottom : cutsTop | cutsBottom);
         if (fit == 0)
