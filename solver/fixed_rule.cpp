@@ -148,12 +148,14 @@ std::uint64_t CanonicalKey(const Hashes& h) {
 
 // For every row of nine cells, as tables: how many pairs fit side by side into it (a run of
 // n cells holds n div 2), how many cells it has, its cells chosen from the left while
-// skipping each neighbour of a chosen one, and the cells that take room (see Cutting).
+// skipping each neighbour of a chosen one, the cells that take room (see Cutting), and the
+// left cells of its runs of two.
 struct RowTables {
   std::array<std::uint8_t, 512> pairs{};
   std::array<std::uint8_t, 512> cells{};
   std::array<std::uint16_t, 512> alternate{};
   std::array<std::uint16_t, 512> cutting{};
+  std::array<std::uint16_t, 512> twoLeft{};
 
   constexpr RowTables() {
     for (unsigned row = 0; row < 512; ++row) {
@@ -168,6 +170,8 @@ struct RowTables {
           ++right;
         const unsigned length = right - left;
         pairs[row] = static_cast<std::uint8_t>(pairs[row] + length / 2);
+        if (length == 2)
+          twoLeft[row] = static_cast<std::uint16_t>(twoLeft[row] | 1u << left);
         for (unsigned x = left; x < right; ++x) {
           if (length % 2 == 0 || (x - left) % 2 == 1)
             cutting[row] = static_cast<std::uint16_t>(cutting[row] | 1u << x);
@@ -283,28 +287,30 @@ Contested ContestedOf(const View& v) {
   Rows spare{};
   Rows leftOver{};          // safe cells that the safe placements leave over
   unsigned pairedDown = 0;  // safe cells of the row paired with the one below
+  unsigned anyLeftOver = 0;
   for (std::size_t i = first; i <= last; ++i) {
     const unsigned safe = v.a[i] & ~(v.a[i] << 1) & ~(v.a[i] >> 1);
     const unsigned below = v.a[i + 1] & ~(v.a[i + 1] << 1) & ~(v.a[i + 1] >> 1);
     const unsigned pairedUp = pairedDown;
     pairedDown = safe & below & ~pairedUp;
     leftOver[i] = safe & ~pairedUp & ~pairedDown;
+    anyLeftOver |= leftOver[i];
     spare[i] = (v.a[i] & ~safe) | leftOver[i];
   }
   Contested c;
   Rows taken{};  // cells used, with their neighbours in the row
+  const RowTables& t = kRowTables;
   for (std::size_t i = first; i < last; ++i) {
-    const unsigned both = v.a[i] & v.a[i + 1] & ~taken[i];
-    const unsigned shut = ~(v.a[i] | v.a[i + 1]);  // outside the board counts as shut
-    for (unsigned m = both & (both >> 1) & ((shut << 1) | 1u) & (shut >> 2); m != 0; m &= m - 1) {
-      // Boxes in the same two rows never touch: each is shut in at both sides.
+    // A box is a run of two cells in both rows, the same two columns. Boxes in the same two
+    // rows never touch, and a box chosen in the rows above takes both cells of its run.
+    for (unsigned m = t.twoLeft[v.a[i]] & t.twoLeft[v.a[i + 1]] & ~taken[i]; m != 0; m &= m - 1) {
       const unsigned cells = 3u * (m & (~m + 1));
       taken[i] |= cells;
       taken[i + 1] |= cells;
       ++c.boxes;
     }
   }
-  for (std::size_t i = first + 1; i < last; ++i) {
+  for (std::size_t i = first + 1; anyLeftOver != 0 && i < last; ++i) {
     for (unsigned m = leftOver[i] & spare[i - 1] & spare[i + 1]; m != 0; m &= m - 1) {
       const unsigned cell = m & (~m + 1);
       const unsigned near = cell | (cell << 1) | (cell >> 1);
@@ -362,7 +368,6 @@ Contested ContestedOf(const View& v) {
     }
   }
   // Then the others: from the left, every cell that does not lie next to one chosen.
-  const RowTables& t = kRowTables;
   for (unsigned rows = open; rows != 0; rows &= rows - 1) {
     const auto i = static_cast<std::size_t>(std::countr_zero(rows));
     const unsigned chosen = t.alternate[spare[i] & spare[i + 1] & ~taken[i] & ~taken[i + 1]];
