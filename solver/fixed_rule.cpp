@@ -223,6 +223,18 @@ int AlonePairsInRows(const Rows& r, std::size_t from, std::size_t to) {
 constexpr std::size_t kFirstRow = 1;
 constexpr std::size_t kLastRow = kMaxSide;
 
+// For rows 1 to i in element i, how many pairs fit side by side into the cells with no
+// neighbour in the rows above and below; so rows from..to hold element to less from - 1.
+using AloneSums = std::array<int, kMaxSide + 2>;
+
+AloneSums AloneSumsOf(const Rows& r) {
+  const RowTables& t = kRowTables;
+  AloneSums s{};
+  for (std::size_t i = kFirstRow; i <= kLastRow; ++i)
+    s[i] = s[i - 1] + t.pairs[Alone(r, i)];
+  return s;
+}
+
 // A side's view of a position. The side places vertically in `a`; `b` is `a` transposed,
 // in which its placements lie along the rows. Counted along the rows of `b`: the side's room
 // (the most placements side by side) and its safe placements (side by side in the cells that
@@ -402,8 +414,9 @@ bool Outlasts(const View& v, int room, bool first) {
          need;
 }
 
-// The view of the side after its own placement at (x, y) and (x, y + 1) of `a`.
-View AfterOwnMove(const View& v, unsigned x, unsigned y) {
+// The view of the side after its own placement at (x, y) and (x, y + 1) of `a`; `alone`
+// holds the sums of `v.b`.
+View AfterOwnMove(const View& v, const AloneSums& alone, unsigned x, unsigned y) {
   View n = v;
   const std::size_t ia = y + 1;
   const std::size_t ib = x + 1;
@@ -414,7 +427,7 @@ View AfterOwnMove(const View& v, unsigned x, unsigned y) {
   n.room += t.pairs[n.b[ib]] - t.pairs[v.b[ib]];
   const std::size_t from = std::max(ib - 1, kFirstRow);
   const std::size_t to = std::min(ib + 1, kLastRow);
-  n.safe += AlonePairsInRows(n.b, from, to) - AlonePairsInRows(v.b, from, to);
+  n.safe += AlonePairsInRows(n.b, from, to) - (alone[to] - alone[from - 1]);
   return n;
 }
 
@@ -547,10 +560,12 @@ class FixedSearch {
     // settles anything; so such a placement is left to the position after it, which asks
     // only if the search gets there. The killer is always asked.
     Bits askedCells = 0;
+    const AloneSums aloneA = AloneSumsOf(me.a);
+    const AloneSums aloneB = AloneSumsOf(me.b);
     auto settles = [&](int i, bool queue) {
       const auto x = static_cast<unsigned>(CellX(i));
       const auto y = static_cast<unsigned>(CellY(i));
-      const View meAfter = AfterOwnMove(me, x, y);
+      const View meAfter = AfterOwnMove(me, aloneB, x, y);
       // The opponent's rows are the mover's columns: the placement takes a cell from two.
       const int theirRoomAfter =
           them.room + PairsInRows(meAfter.a, y + 1, y + 2) - PairsInRows(me.a, y + 1, y + 2);
@@ -565,7 +580,7 @@ class FixedSearch {
       const std::size_t from = std::max<std::size_t>(y, kFirstRow);
       const std::size_t to = std::min<std::size_t>(y + 3, kLastRow);
       const int theirSafeAfter =
-          them.safe + AlonePairsInRows(meAfter.a, from, to) - AlonePairsInRows(me.a, from, to);
+          them.safe + AlonePairsInRows(meAfter.a, from, to) - (aloneA[to] - aloneA[from - 1]);
       // Safe placements won and taken away weigh most, then the room left to each side; ties
       // keep the order of the cells, from the top left. (Breaking ties by where placements
       // won elsewhere in the search, or by how close they lie to occupied cells, or putting
