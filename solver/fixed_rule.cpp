@@ -569,7 +569,8 @@ class FixedSearch {
       // The opponent's rows are the mover's columns: the placement takes a cell from two.
       const int theirRoomAfter =
           them.room + PairsInRows(meAfter.a, y + 1, y + 2) - PairsInRows(me.a, y + 1, y + 2);
-      if (!queue || theirRoomAfter - meAfter.safe <= kLongShot) {
+      const bool askedBefore = ((askedCells >> i) & 1) != 0;  // the killer, not settled
+      if (!askedBefore && (!queue || theirRoomAfter - meAfter.safe <= kLongShot)) {
         if (Outlasts(meAfter, theirRoomAfter, false))
           return true;
         askedCells |= OneBit(i);
