@@ -506,7 +506,9 @@ class ClaimTable {
 // short; asking about every placement makes the search of the 8 by 9 board a third longer.
 constexpr int kLongShot = 8;
 
-class FixedSearch {
+// On cache lines of its own (see SearchBudget): the searches of two threads may lie side by
+// side, and each writes its killers all the time.
+class alignas(64) FixedSearch {
  public:
   // Threads that search the same tree, sharing the table of solved positions, share out the
   // placements of the positions near the top through `claims` (null for a lone search).

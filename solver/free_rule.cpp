@@ -348,7 +348,9 @@ class RecordTable {
   std::size_t mask_;
 };
 
-class FreeSearch {
+// On cache lines of its own (see SearchBudget): the searches of two threads lie side by side,
+// and each writes its killers all the time.
+class alignas(64) FreeSearch {
  public:
   FreeSearch(SearchBudget& budget, RecordTable& records, int tableBits, int smallRegion)
       : smallRegion_(std::max(smallRegion, kMinSmallRegionCells)),

@@ -16,7 +16,9 @@
 
 namespace tatayoko::solver {
 
-class SearchBudget {
+// Threads each count on a budget of their own, once per node; keeping every budget on cache
+// lines of its own spares the threads from stealing those lines from each other on each count.
+class alignas(64) SearchBudget {
  public:
   // `stop`, when given, ends the search as well once it turns true, and so does a count of
   // `maxNodes` nodes when it is above 0.
