@@ -274,6 +274,11 @@ unsigned Cutting(unsigned row, unsigned cut) {
 //     covers one, the side answers with the other. So the side makes one move there for
 //     sure, and no single placement of the opponent touches two of these or one of these and
 //     a loose one, so that each answer costs the side nothing elsewhere.
+//   - `guardedCutting`: those guarded places whose cells above and below both take room from
+//     the opponent: whichever of the two the side ends up using, it takes one pair of room.
+//     Both count as taken out of their rows though only one will be; that is safe, since of
+//     cells that each took room when taken out one after another, any part takes as much
+//     room as it has cells.
 //   - `loose`: placements on the other cells, none overlapping and no single placement of the
 //     opponent touching two of them, so that the opponent takes them away one per move and
 //     they are shared out turn about.
@@ -286,6 +291,7 @@ struct Contested {
   int loose = 0;
   int cutting = 0;
   int cuttingTwice = 0;
+  int guardedCutting = 0;
 };
 
 Contested ContestedOf(const View& v) {
@@ -322,6 +328,7 @@ Contested ContestedOf(const View& v) {
       ++c.boxes;
     }
   }
+  Rows cut{};  // cells of cutting placements that take room
   for (std::size_t i = first + 1; anyLeftOver != 0 && i < last; ++i) {
     for (unsigned m = leftOver[i] & spare[i - 1] & spare[i + 1]; m != 0; m &= m - 1) {
       const unsigned cell = m & (~m + 1);
@@ -332,9 +339,13 @@ Contested ContestedOf(const View& v) {
       taken[i] |= near;
       taken[i + 1] |= near;
       ++c.guarded;
+      if ((Cutting(v.a[i - 1], cut[i - 1]) & Cutting(v.a[i + 1], cut[i + 1]) & cell) != 0) {
+        cut[i - 1] |= cell;
+        cut[i + 1] |= cell;
+        ++c.guardedCutting;
+      }
     }
   }
-  Rows cut{};  // cells of cutting placements that take room
   // Pairs of rows that may still hold a placement; a pair that has none left stays out.
   unsigned open = ((1u << last) - 1) & ~((1u << first) - 1);
   // Placements that cut both rows first, then those that cut one; each from the left,
@@ -394,12 +405,12 @@ Contested ContestedOf(const View& v) {
 // Whether the side of view `v`, moving first or second, can make at least `room + 1` moves
 // (first) or `room` moves (second) whatever an opponent with room for `room` placements
 // does: then the opponent runs out first. Beyond its safe placements the side makes one
-// move for each guarded place. Boxes and loose placements are worth moves made plus room
-// taken: a box 4, a loose placement 1 more for each row it cuts. Taking always the one worth
-// most while the opponent each time takes away the one worth most of the rest, the side
-// gets the first, third, fifth and so on of them by worth (the second, fourth and so on when
-// it moves second); counted in layers, half of those worth at least 1, half of those worth
-// at least 2, and so on.
+// move for each guarded place, and takes a pair of room with each of those that cut. Boxes
+// and loose placements are worth moves made plus room taken: a box 4, a loose placement 1
+// more for each row it cuts. Taking always the one worth most while the opponent each time
+// takes away the one worth most of the rest, the side gets the first, third, fifth and so on
+// of them by worth (the second, fourth and so on when it moves second); counted in layers,
+// half of those worth at least 1, half of those worth at least 2, and so on.
 // (A count of placements side by side, of which one opponent move takes away at most two,
 // decided hardly ever more and was dropped.)
 bool Outlasts(const View& v, int room, bool first) {
@@ -409,8 +420,8 @@ bool Outlasts(const View& v, int room, bool first) {
   const int round = first ? 1 : 0;
   const Contested c = ContestedOf(v);
   const int k = c.boxes;
-  return v.safe + c.guarded + (k + c.loose + round) / 2 + (k + c.cutting + round) / 2 +
-             (k + c.cuttingTwice + round) / 2 + (k + round) / 2 >=
+  return v.safe + c.guarded + c.guardedCutting + (k + c.loose + round) / 2 +
+             (k + c.cutting + round) / 2 + (k + c.cuttingTwice + round) / 2 + (k + round) / 2 >=
          need;
 }
 
