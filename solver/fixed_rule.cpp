@@ -288,10 +288,10 @@ unsigned Cutting(unsigned row, unsigned cut) {
 struct Contested {
   int boxes = 0;
   int guarded = 0;
+  int guardedCutting = 0;
   int loose = 0;
   int cutting = 0;
   int cuttingTwice = 0;
-  int guardedCutting = 0;
 };
 
 Contested ContestedOf(const View& v) {
@@ -328,7 +328,7 @@ Contested ContestedOf(const View& v) {
       ++c.boxes;
     }
   }
-  Rows cut{};  // cells of cutting placements that take room
+  Rows cut{};  // cells that take room from the opponent: of guarded places and cutting ones
   for (std::size_t i = first + 1; anyLeftOver != 0 && i < last; ++i) {
     for (unsigned m = leftOver[i] & spare[i - 1] & spare[i + 1]; m != 0; m &= m - 1) {
       const unsigned cell = m & (~m + 1);
