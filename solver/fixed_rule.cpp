@@ -284,6 +284,12 @@ unsigned Cutting(unsigned row, unsigned cut) {
 //     they are shared out turn about.
 //   - `cutting`: those loose ones that take room from the opponent, one placement each,
 //     however many of them get made (see Cutting).
+//   - `edges`: placements of an unsafe cell with the next cell of a run of safe ones, the
+//     last of an even run or the first of a run of two or more, where the unsafe cell takes
+//     room from the opponent. The run loses at most one safe placement for the move made
+//     (none when it is odd, and one for both ends of an even run), so such a placement is
+//     worth the pair of room it takes. The opponent takes it away by covering the unsafe
+//     cell, one per move as with the loose ones; those come first, being worth more.
 // Found greedily, row by row from the top and cell by cell from the left.
 struct Contested {
   int boxes = 0;
@@ -292,6 +298,7 @@ struct Contested {
   int loose = 0;
   int cutting = 0;
   int cuttingTwice = 0;
+  int edges = 0;
 };
 
 Contested ContestedOf(const View& v) {
@@ -304,8 +311,10 @@ Contested ContestedOf(const View& v) {
     --last;
   Rows spare{};
   Rows leftOver{};          // safe cells that the safe placements leave over
+  Rows edge{};              // unsafe cells next to the end of a run of safe ones (see edges)
   unsigned pairedDown = 0;  // safe cells of the row paired with the one below
   unsigned anyLeftOver = 0;
+  unsigned above = 0;  // the safe cells of the row above
   for (std::size_t i = first; i <= last; ++i) {
     const unsigned safe = v.a[i] & ~(v.a[i] << 1) & ~(v.a[i] >> 1);
     const unsigned below = v.a[i + 1] & ~(v.a[i + 1] << 1) & ~(v.a[i + 1] >> 1);
@@ -314,6 +323,11 @@ Contested ContestedOf(const View& v) {
     leftOver[i] = safe & ~pairedUp & ~pairedDown;
     anyLeftOver |= leftOver[i];
     spare[i] = (v.a[i] & ~safe) | leftOver[i];
+    // Pairs are taken from the top, so a run's first cell is paired with the one below, and
+    // its last with the one above exactly when the run is even.
+    edge[i - 1] |= pairedDown & v.a[i - 1] & ~above;
+    edge[i + 1] |= pairedUp & v.a[i + 1] & ~below;
+    above = safe;
   }
   Contested c;
   Rows taken{};  // cells used, with their neighbours in the row
@@ -399,6 +413,18 @@ Contested ContestedOf(const View& v) {
     taken[i + 1] |= near;
     c.loose += t.cells[chosen];
   }
+  // Last, the edges: each needs its unsafe cell and that cell's neighbours in the row free.
+  for (std::size_t i = first; i <= last; ++i) {
+    for (unsigned m = edge[i] & ~taken[i]; m != 0; m &= m - 1) {
+      const unsigned cell = m & (~m + 1);
+      const unsigned near = cell | (cell << 1) | (cell >> 1);
+      if ((taken[i] & near) != 0 || (Cutting(v.a[i], cut[i]) & cell) == 0)
+        continue;
+      taken[i] |= near;
+      cut[i] |= cell;
+      ++c.edges;
+    }
+  }
   return c;
 }
 
@@ -407,10 +433,11 @@ Contested ContestedOf(const View& v) {
 // does: then the opponent runs out first. Beyond its safe placements the side makes one
 // move for each guarded place, and takes a pair of room with each of those that cut. Boxes
 // and loose placements are worth moves made plus room taken: a box 4, a loose placement 1
-// more for each row it cuts. Taking always the one worth most while the opponent each time
-// takes away the one worth most of the rest, the side gets the first, third, fifth and so on
-// of them by worth (the second, fourth and so on when it moves second); counted in layers,
-// half of those worth at least 1, half of those worth at least 2, and so on.
+// more for each row it cuts; an edge is worth 1. Taking always the one worth most while the
+// opponent each time takes away the one worth most of the rest, the side gets the first,
+// third, fifth and so on of them by worth (the second, fourth and so on when it moves
+// second); counted in layers, half of those worth at least 1, half of those worth at least 2,
+// and so on.
 // (A count of placements side by side, of which one opponent move takes away at most two,
 // decided hardly ever more and was dropped.)
 bool Outlasts(const View& v, int room, bool first) {
@@ -420,7 +447,7 @@ bool Outlasts(const View& v, int room, bool first) {
   const int round = first ? 1 : 0;
   const Contested c = ContestedOf(v);
   const int k = c.boxes;
-  return v.safe + c.guarded + c.guardedCutting + (k + c.loose + round) / 2 +
+  return v.safe + c.guarded + c.guardedCutting + (k + c.loose + c.edges + round) / 2 +
              (k + c.cutting + round) / 2 + (k + c.cuttingTwice + round) / 2 + (k + round) / 2 >=
          need;
 }
