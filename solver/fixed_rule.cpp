@@ -323,6 +323,20 @@ Contested ContestedOf(const View& v) {
     leftOver[i] = safe & ~pairedUp & ~pairedDown;
     anyLeftOver |= leftOver[i];
     spare[i] = (v.a[i] & ~safe) | leftOver[i];
+    // An odd run of three or more with an occupied cell below and an empty one above leaves its
+    // first cell over instead of its last: that one makes a placement with the one above.
+    for (unsigned m = leftOver[i] & above & ~v.a[i + 1]; m != 0; m &= m - 1) {
+      const unsigned cell = m & (~m + 1);
+      std::size_t top = i - 1;
+      while ((v.a[top - 1] & ~(v.a[top - 1] << 1) & ~(v.a[top - 1] >> 1) & cell) != 0)
+        --top;
+      if ((v.a[top - 1] & cell) == 0)
+        continue;
+      leftOver[i] &= ~cell;
+      spare[i] &= ~cell;
+      leftOver[top] |= cell;
+      spare[top] |= cell;
+    }
     // Pairs are taken from the top, so a run's first cell is paired with the one below, and
     // its last with the one above exactly when the run is even.
     edge[i - 1] |= pairedDown & v.a[i - 1] & ~above;
