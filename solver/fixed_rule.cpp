@@ -86,7 +86,8 @@ Hashes HashOf(Bits cells) {
 // read and written whole, so a thread sees either an old entry or a new one, never a mix:
 // the key's upper 48 bits, the work in bits 3..8, the verdict in bit 2 and bit 0 set once
 // used. The bucket index is made of the key's low bits. Each bucket holds one entry that
-// only a larger search may replace and one that every new result replaces.
+// only a larger search may replace and one that every new result replaces, except that a
+// position settled without a search of its own does not push out one that took a search.
 class TranspositionTable {
  public:
   explicit TranspositionTable(int bits)
@@ -117,6 +118,10 @@ class TranspositionTable {
         Put(b + 1, deep);
       Put(b, e);
     } else {
+      const std::uint64_t recent = Load(b + 1);
+      if (work == 0 && (recent & 1) != 0 && ((recent >> 3) & 63) != 0 &&
+          (recent >> 16) != (key >> 16))
+        return;
       Put(b + 1, e);
     }
   }
