@@ -432,13 +432,13 @@ Contested ContestedOf(const View& v) {
     taken[i + 1] |= near;
     c.loose += t.cells[chosen];
   }
-  // Last, the edges: each needs its unsafe cell and that cell's neighbours in the row free.
+  // Last, the edges, on unsafe cells neither used nor next to one used in the row.
   for (std::size_t i = first; i <= last; ++i) {
     for (unsigned m = edge[i] & ~taken[i]; m != 0; m &= m - 1) {
       const unsigned cell = m & (~m + 1);
-      const unsigned near = cell | (cell << 1) | (cell >> 1);
-      if ((taken[i] & near) != 0 || (Cutting(v.a[i], cut[i]) & cell) == 0)
+      if ((taken[i] & cell) != 0 || (Cutting(v.a[i], cut[i]) & cell) == 0)
         continue;
+      const unsigned near = cell | (cell << 1) | (cell >> 1);
       taken[i] |= near;
       cut[i] |= cell;
       ++c.edges;
