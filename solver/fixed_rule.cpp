@@ -740,7 +740,7 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
   const Bits b = Transpose(a);
   // Small boards need only a small table; the memory of a large one is touched only where
   // the search stores something.
-  TranspositionTable table(std::clamp(PopCount(empty) / 3 + 2, 10, 24));
+  TranspositionTable table(std::clamp(PopCount(empty) / 3 + 1, 10, 24));
   // A second thread pays only on positions that take a while.
   const bool helperRuns = !options.claimedElsewhere && PopCount(empty) >= options.helperCells &&
                           std::thread::hardware_concurrency() > 1;
