@@ -289,12 +289,13 @@ unsigned Cutting(unsigned row, unsigned cut) {
 //     they are shared out turn about.
 //   - `cutting`: those loose ones that take room from the opponent, one placement each,
 //     however many of them get made (see Cutting).
-//   - `edges`: placements of an unsafe cell with the next cell of a run of safe ones, the
-//     last of an even run or the first of a run of two or more, where the unsafe cell takes
-//     room from the opponent. The run loses at most one safe placement for the move made
-//     (none when it is odd, and one for both ends of an even run), so such a placement is
-//     worth the pair of room it takes. The opponent takes it away by covering the unsafe
-//     cell, one per move as with the loose ones; those come first, being worth more.
+//   - `edges`: placements of an unsafe cell with the end cell of a run of safe ones next to
+//     it in the column (the last cell of an even run, or the first of a run of two or more),
+//     where the unsafe cell takes room from the opponent. The run loses at most one safe
+//     placement for the move made (none when it is odd, and one for both ends of an even
+//     run), so such a placement is worth the pair of room it takes. The opponent takes it
+//     away by covering the unsafe cell, one per move as with the loose ones, which are
+//     chosen first as they are worth more.
 // Found greedily, row by row from the top and cell by cell from the left.
 struct Contested {
   int boxes = 0;
@@ -328,7 +329,7 @@ Contested ContestedOf(const View& v) {
     leftOver[i] = safe & ~pairedUp & ~pairedDown;
     anyLeftOver |= leftOver[i];
     spare[i] = (v.a[i] & ~safe) | leftOver[i];
-    // An odd run of three or more with an occupied cell below and an empty one above leaves its
+    // An odd run of three or more with no empty cell below and an empty one above leaves its
     // first cell over instead of its last: that one makes a placement with the one above.
     for (unsigned m = leftOver[i] & above & ~v.a[i + 1]; m != 0; m &= m - 1) {
       const unsigned cell = m & (~m + 1);
