@@ -213,6 +213,28 @@ TEST(SafePlacement, NeverTheOnlyWinningPlacement) {
   EXPECT_GT(checked, 1000);
 }
 
+// Cells that each take room from a run of the opponent may take less together, depending on
+// the pieces they leave; a count that credited each of them as if alone called this position
+// won for the horizontal side.
+TEST(FixedRuleCounts, RoomTakenTwiceFromOneRun) {
+  static constexpr const char* kRows[] = {"####....#", "###..#...", "######.##", "######...",
+                                          "#.##.#.##", "#.##.#...", "#....##..", "####..###"};
+  constexpr int kWidth = 9;
+  constexpr int kHeight = 8;
+  Grid board;
+  board.Clear();
+  for (int y = 1; y <= kHeight; ++y) {
+    for (int x = 1; x <= kWidth; ++x)
+      board(x, y) = kRows[y - 1][x - 1] == '.' ? kEmpty : kBlockedCell;
+  }
+  ReferenceSearch reference(kWidth, kHeight, kFixedRule);
+  for (int turn = 1; turn <= 2; ++turn) {
+    const bool wins = reference.MoverWins(board, turn);
+    EXPECT_EQ(SolveBoard(board, kWidth, kHeight, kFixedRule, turn).winner, wins ? turn : 3 - turn)
+        << "seat " << turn;
+  }
+}
+
 // Boards that a half turn maps onto themselves are settled under the free rule without a
 // search: the second player answers every placement with its twin, unless a placement lies
 // across the centre, which the first player then takes. Checked against the plain search on
