@@ -307,6 +307,11 @@ struct Contested {
   int edges = 0;
 };
 
+// The cells of a row with no neighbour in it: those the opponent can never cover.
+unsigned SafeIn(unsigned row) {
+  return row & ~(row << 1) & ~(row >> 1);
+}
+
 Contested ContestedOf(const View& v) {
   // Only the rows from the first to the last with a cell in them need looking at.
   std::size_t first = kFirstRow;
@@ -322,8 +327,8 @@ Contested ContestedOf(const View& v) {
   unsigned anyLeftOver = 0;
   unsigned above = 0;  // the safe cells of the row above
   for (std::size_t i = first; i <= last; ++i) {
-    const unsigned safe = v.a[i] & ~(v.a[i] << 1) & ~(v.a[i] >> 1);
-    const unsigned below = v.a[i + 1] & ~(v.a[i + 1] << 1) & ~(v.a[i + 1] >> 1);
+    const unsigned safe = SafeIn(v.a[i]);
+    const unsigned below = SafeIn(v.a[i + 1]);
     const unsigned pairedUp = pairedDown;
     pairedDown = safe & below & ~pairedUp;
     leftOver[i] = safe & ~pairedUp & ~pairedDown;
@@ -334,7 +339,7 @@ Contested ContestedOf(const View& v) {
     for (unsigned m = leftOver[i] & above & ~v.a[i + 1]; m != 0; m &= m - 1) {
       const unsigned cell = m & (~m + 1);
       std::size_t top = i - 1;
-      while ((v.a[top - 1] & ~(v.a[top - 1] << 1) & ~(v.a[top - 1] >> 1) & cell) != 0)
+      while ((SafeIn(v.a[top - 1]) & cell) != 0)
         --top;
       if ((v.a[top - 1] & cell) == 0)
         continue;
