@@ -18,7 +18,8 @@
 //     other's cells, both counts are exact and the first test decides.
 // Safe placements are never searched. When the mover has a safe placement s and another
 // placement, and s wins, then some placement that is not safe wins as well: the solver
-// tests check that claim on every position of many boards against a plain search.
+// tests check that claim on every position of many boards against a plain search. Nor are
+// placements that another one is at least as good as (see Dominated).
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -563,11 +564,40 @@ class ClaimTable {
   std::uint64_t taken_;
 };
 
+// The placements of the mover (placing vertically in `a`) that another one is at least as
+// good as, leaving out one of any two that are as good as each other.
+//
+// A cell without an empty horizontal neighbour is the mover's alone: taking it off the
+// board can only harm the mover. A cell without an empty vertical neighbour is the
+// opponent's alone: taking it off can only help the mover. Now take the placement p on
+// cells (x, y) and (x, y + 1) and the placement q one cell lower, on (x, y + 1) and
+// (x, y + 2). When the cell above p is not empty, q leaves (x, y) to the opponent alone,
+// so the position after q is no better for the mover than the one with (x, y) off the
+// board as well; and when (x, y + 2) has no empty horizontal neighbour, that position is
+// no better than the one after p, which only adds (x, y + 2), a cell of the mover's alone.
+// So p is at least as good as q. The same holds upside down: q is at least as good as p
+// when the cell below q is not empty and (x, y) has no empty horizontal neighbour. When
+// both hold of a run of three cells, the lower placement is the one left out.
+Bits Dominated(Bits a) {
+  const Bits pairs = VerticalPairs(a);
+  const Bits alone = WithoutHorizontalNeighbour(a);
+  // The pairs with an empty cell above, none above that, and their lower cell alone.
+  const Bits belowTop = pairs & (a << kStride) & ~(a << (2 * kStride)) & (alone >> kStride);
+  // The pairs with an empty cell below, none below that, and their upper cell alone,
+  // unless the pair below is left out itself.
+  const Bits aboveBottom =
+      pairs & (a >> (2 * kStride)) & ~(a >> (3 * kStride)) & alone & ~(belowTop >> kStride);
+  return belowTop | aboveBottom;
+}
+
 // How many safe placements short of the opponent's room a placement may leave the mover
 // and still have the search ask at once whether it settles the position (see Wins). On
 // the 9 by 9 board one placement in 250 that is 8 short settles it, and none more than 12
 // short; asking about every placement makes the search of the 8 by 9 board a third longer.
 constexpr int kLongShot = 8;
+// The same for the counts of a position itself, which cost as much each: on the 8 by 7
+// board one in eight is more than 12 short, and none of those settles anything.
+constexpr int kPositionLongShot = 12;
 
 // On cache lines of its own (see SearchBudget): the searches of two threads may lie side by
 // side, and each writes its killers all the time.
@@ -604,11 +634,11 @@ class alignas(64) FixedSearch {
       return true;
     if (const int known = table_.Find(key); known >= 0)
       return known != 0;
-    if (Outlasts(me, them.room, true))
+    if (them.room + 1 - me.safe <= kPositionLongShot && Outlasts(me, them.room, true))
       return true;
-    if (!asked && Outlasts(them, me.room, false))
+    if (!asked && me.room - them.safe <= kPositionLongShot && Outlasts(them, me.room, false))
       return false;
-    const Bits candidates = moves & ~VerticalPairs(WithoutHorizontalNeighbour(a));
+    const Bits candidates = moves & ~VerticalPairs(WithoutHorizontalNeighbour(a)) & ~Dominated(a);
     if (candidates == 0)
       return false;
 

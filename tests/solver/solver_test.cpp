@@ -213,6 +213,49 @@ TEST(SafePlacement, NeverTheOnlyWinningPlacement) {
   EXPECT_GT(checked, 1000);
 }
 
+// Nor does it try a placement one cell below another in the same column when the cell above
+// the other is not empty and the lower placement's own lower cell has no empty neighbour in
+// its row; or, upside down, one cell above another when the cell below the other is not
+// empty and the upper placement's own upper cell has no empty neighbour in its row. The
+// other placement must then win whenever the one left out does.
+TEST(DominatedPlacement, NeighbourInTheColumnWinsWheneverItWins) {
+  std::mt19937 rng(2024);
+  int checked = 0;
+  int leftOutWins = 0;
+  for (int n = 0; n < 200; ++n) {
+    const RandomBoard b = MakeBoard(rng, 6, 16);
+    ReferenceSearch reference(b.width, b.height, kFixedRule);
+    for (const auto& [board, mover] : reference.Reachable(b.cells, 1)) {
+      if (mover != 1)
+        continue;
+      auto empty = [&](int x, int y) { return y >= 1 && y <= b.height && board(x, y) == kEmpty; };
+      auto alone = [&](int x, int y) { return !empty(x - 1, y) && !empty(x + 1, y); };
+      auto wins = [&](int x, int y) {
+        return !reference.MoverWins(WithDomino(board, EncodeSlot({kVertical, x, y})), 2);
+      };
+      for (const int slot : LegalSlots(board, b.width, b.height, kFixedRule, 1)) {
+        const Placement q = DecodeSlot(slot);
+        const bool belowTop = empty(q.x, q.y - 1) && !empty(q.x, q.y - 2) && alone(q.x, q.y + 1);
+        const bool aboveBottom = empty(q.x, q.y + 2) && !empty(q.x, q.y + 3) && alone(q.x, q.y);
+        if (!belowTop && !aboveBottom)
+          continue;
+        ++checked;
+        if (!wins(q.x, q.y))
+          continue;
+        ++leftOutWins;
+        if (belowTop) {
+          EXPECT_TRUE(wins(q.x, q.y - 1)) << "board " << n << ", below the top of a run";
+        }
+        if (aboveBottom) {
+          EXPECT_TRUE(wins(q.x, q.y + 1)) << "board " << n << ", above the bottom of a run";
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_GT(leftOutWins, 100);
+}
+
 // Cells that each take room from a run of the opponent may take less together, depending on
 // the pieces they leave; a count that credited each of them as if alone called this position
 // won for the horizontal side.
