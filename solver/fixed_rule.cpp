@@ -313,13 +313,13 @@ unsigned SafeIn(unsigned row) {
   return row & ~(row << 1) & ~(row >> 1);
 }
 
-Contested ContestedOf(const View& v) {
+Contested ContestedOf(const Rows& a) {
   // Only the rows from the first to the last with a cell in them need looking at.
   std::size_t first = kFirstRow;
   std::size_t last = kLastRow;
-  while (first < last && v.a[first] == 0)
+  while (first < last && a[first] == 0)
     ++first;
-  while (last > first && v.a[last] == 0)
+  while (last > first && a[last] == 0)
     --last;
   Rows spare{};
   Rows leftOver{};          // safe cells that the safe placements leave over
@@ -328,21 +328,21 @@ Contested ContestedOf(const View& v) {
   unsigned anyLeftOver = 0;
   unsigned above = 0;  // the safe cells of the row above
   for (std::size_t i = first; i <= last; ++i) {
-    const unsigned safe = SafeIn(v.a[i]);
-    const unsigned below = SafeIn(v.a[i + 1]);
+    const unsigned safe = SafeIn(a[i]);
+    const unsigned below = SafeIn(a[i + 1]);
     const unsigned pairedUp = pairedDown;
     pairedDown = safe & below & ~pairedUp;
     leftOver[i] = safe & ~pairedUp & ~pairedDown;
     anyLeftOver |= leftOver[i];
-    spare[i] = (v.a[i] & ~safe) | leftOver[i];
+    spare[i] = (a[i] & ~safe) | leftOver[i];
     // An odd run of three or more with no empty cell below and an empty one above leaves its
     // first cell over instead of its last: that one makes a placement with the one above.
-    for (unsigned m = leftOver[i] & above & ~v.a[i + 1]; m != 0; m &= m - 1) {
+    for (unsigned m = leftOver[i] & above & ~a[i + 1]; m != 0; m &= m - 1) {
       const unsigned cell = m & (~m + 1);
       std::size_t top = i - 1;
-      while ((SafeIn(v.a[top - 1]) & cell) != 0)
+      while ((SafeIn(a[top - 1]) & cell) != 0)
         --top;
-      if ((v.a[top - 1] & cell) == 0)
+      if ((a[top - 1] & cell) == 0)
         continue;
       leftOver[i] &= ~cell;
       spare[i] &= ~cell;
@@ -351,8 +351,8 @@ Contested ContestedOf(const View& v) {
     }
     // Pairs are taken from the top, so a run's first cell is paired with the one below, and
     // its last with the one above exactly when the run is even.
-    edge[i - 1] |= pairedDown & v.a[i - 1] & ~above;
-    edge[i + 1] |= pairedUp & v.a[i + 1] & ~below;
+    edge[i - 1] |= pairedDown & a[i - 1] & ~above;
+    edge[i + 1] |= pairedUp & a[i + 1] & ~below;
     above = safe;
   }
   Contested c;
@@ -361,7 +361,7 @@ Contested ContestedOf(const View& v) {
   for (std::size_t i = first; i < last; ++i) {
     // A box is a run of two cells in both rows, the same two columns. Boxes in the same two
     // rows never touch, and a box chosen in the rows above takes both cells of its run.
-    for (unsigned m = t.twoLeft[v.a[i]] & t.twoLeft[v.a[i + 1]] & ~taken[i]; m != 0; m &= m - 1) {
+    for (unsigned m = t.twoLeft[a[i]] & t.twoLeft[a[i + 1]] & ~taken[i]; m != 0; m &= m - 1) {
       const unsigned cells = 3u * (m & (~m + 1));
       taken[i] |= cells;
       taken[i + 1] |= cells;
@@ -379,7 +379,7 @@ Contested ContestedOf(const View& v) {
       taken[i] |= near;
       taken[i + 1] |= near;
       ++c.guarded;
-      if ((Cutting(v.a[i - 1], cut[i - 1]) & Cutting(v.a[i + 1], cut[i + 1]) & cell) != 0) {
+      if ((Cutting(a[i - 1], cut[i - 1]) & Cutting(a[i + 1], cut[i + 1]) & cell) != 0) {
         cut[i - 1] |= cell;
         cut[i + 1] |= cell;
         ++c.guardedCutting;
@@ -400,8 +400,8 @@ Contested ContestedOf(const View& v) {
         open &= ~(1u << i);
         continue;
       }
-      unsigned cutsTop = Cutting(v.a[i], cut[i]);
-      unsigned cutsBottom = Cutting(v.a[i + 1], cut[i + 1]);
+      unsigned cutsTop = Cutting(a[i], cut[i]);
+      unsigned cutsBottom = Cutting(a[i + 1], cut[i + 1]);
       for (;;) {
         const unsigned fit = m & (twice ? cutsTop & cutsBottom : cutsTop | cutsBottom);
         if (fit == 0)
@@ -410,11 +410,11 @@ Contested ContestedOf(const View& v) {
         const bool onTop = (cutsTop & cell) != 0;
         if (twice || onTop) {
           cut[i] |= cell;
-          cutsTop = Cutting(v.a[i], cut[i]);
+          cutsTop = Cutting(a[i], cut[i]);
         }
         if (twice || !onTop) {
           cut[i + 1] |= cell;
-          cutsBottom = Cutting(v.a[i + 1], cut[i + 1]);
+          cutsBottom = Cutting(a[i + 1], cut[i + 1]);
         }
         c.cuttingTwice += twice ? 1 : 0;
         ++c.cutting;
@@ -443,7 +443,7 @@ Contested ContestedOf(const View& v) {
   for (std::size_t i = first; i <= last; ++i) {
     for (unsigned m = edge[i] & ~taken[i]; m != 0; m &= m - 1) {
       const unsigned cell = m & (~m + 1);
-      if ((taken[i] & cell) != 0 || (Cutting(v.a[i], cut[i]) & cell) == 0)
+      if ((taken[i] & cell) != 0 || (Cutting(a[i], cut[i]) & cell) == 0)
         continue;
       const unsigned near = cell | (cell << 1) | (cell >> 1);
       taken[i] |= near;
@@ -466,16 +466,33 @@ Contested ContestedOf(const View& v) {
 // and so on.
 // (A count of placements side by side, of which one opponent move takes away at most two,
 // decided hardly ever more and was dropped.)
+int SureMoves(int safe, const Contested& c, bool first) {
+  const int round = first ? 1 : 0;
+  const int k = c.boxes;
+  return safe + c.guarded + c.guardedCutting + (k + c.loose + c.edges + round) / 2 +
+         (k + c.cutting + round) / 2 + (k + c.cuttingTwice + round) / 2 + (k + round) / 2;
+}
+
+// The rows of a side's frame in the opposite order: the same position upside down, in which
+// the side places vertically still.
+Rows UpsideDown(const Rows& a) {
+  Rows r{};
+  for (std::size_t i = kFirstRow; i <= kLastRow; ++i)
+    r[i] = a[kFirstRow + kLastRow - i];
+  return r;
+}
+
 bool Outlasts(const View& v, int room, bool first) {
   const int need = first ? room + 1 : room;
   if (v.safe >= need)
     return true;
-  const int round = first ? 1 : 0;
-  const Contested c = ContestedOf(v);
-  const int k = c.boxes;
-  return v.safe + c.guarded + c.guardedCutting + (k + c.loose + c.edges + round) / 2 +
-             (k + c.cutting + round) / 2 + (k + c.cuttingTwice + round) / 2 + (k + round) / 2 >=
-         need;
+  const int sure = SureMoves(v.safe, ContestedOf(v.a), first);
+  if (sure >= need || sure + 1 < need)
+    return sure >= need;
+  // The counts choose from the top down, pairing runs from the top and taking rows in turn
+  // from the first; upside down they often choose better. The two differ by more than one
+  // move too seldom to be worth the second count otherwise.
+  return SureMoves(v.safe, ContestedOf(UpsideDown(v.a)), first) >= need;
 }
 
 // The view of the side after its own placement at (x, y) and (x, y + 1) of `a`; `alone`
