@@ -454,9 +454,9 @@ Contested ContestedOf(const Rows& a) {
   return c;
 }
 
-// Whether the side of view `v`, moving first or second, can make at least `room + 1` moves
-// (first) or `room` moves (second) whatever an opponent with room for `room` placements
-// does: then the opponent runs out first. Beyond its safe placements the side makes one
+// What a side with `safe` safe placements and the contested ones `c` is sure of, moving
+// first or second, whatever the opponent does: the moves it makes and the pairs of room
+// those take from the opponent, together. Beyond its safe placements the side makes one
 // move for each guarded place, and takes a pair of room with each of those that cut. Boxes
 // and loose placements are worth moves made plus room taken: a box 4, a loose placement 1
 // more for each row it cuts; an edge is worth 1. Taking always the one worth most while the
@@ -482,6 +482,9 @@ Rows UpsideDown(const Rows& a) {
   return r;
 }
 
+// Whether the side of view `v`, moving first or second, can make at least `room + 1` moves
+// (first) or `room` moves (second) whatever an opponent with room for `room` placements
+// does: then the opponent runs out first.
 bool Outlasts(const View& v, int room, bool first) {
   const int need = first ? room + 1 : room;
   if (v.safe >= need)
