@@ -490,8 +490,10 @@ bool Outlasts(const View& v, int room, bool first) {
   if (v.safe >= need)
     return true;
   const int sure = SureMoves(v.safe, ContestedOf(v.a), first);
-  if (sure >= need || sure + 1 < need)
-    return sure >= need;
+  if (sure >= need)
+    return true;
+  if (sure + 1 < need)
+    return false;
   // The counts choose from the top down, pairing runs from the top and taking rows in turn
   // from the first; upside down they often choose better. The two differ by more than one
   // move too seldom to be worth the second count otherwise.
