@@ -154,14 +154,12 @@ std::uint64_t CanonicalKey(const Hashes& h) {
 
 // For every row of nine cells, as tables: how many pairs fit side by side into it (a run of
 // n cells holds n div 2), how many cells it has, its cells chosen from the left while
-// skipping each neighbour of a chosen one, the cells that take room (see Cutting), and the
-// left cells of its runs of two.
+// skipping each neighbour of a chosen one, and the cells that take room (see Cutting).
 struct RowTables {
   std::array<std::uint8_t, 512> pairs{};
   std::array<std::uint8_t, 512> cells{};
   std::array<std::uint16_t, 512> alternate{};
   std::array<std::uint16_t, 512> cutting{};
-  std::array<std::uint16_t, 512> twoLeft{};
 
   constexpr RowTables() {
     for (unsigned row = 0; row < 512; ++row) {
@@ -176,8 +174,6 @@ struct RowTables {
           ++right;
         const unsigned length = right - left;
         pairs[row] = static_cast<std::uint8_t>(pairs[row] + length / 2);
-        if (length == 2)
-          twoLeft[row] = static_cast<std::uint16_t>(twoLeft[row] | 1u << left);
         for (unsigned x = left; x < right; ++x) {
           if (length % 2 == 0 || (x - left) % 2 == 1)
             cutting[row] = static_cast<std::uint16_t>(cutting[row] | 1u << x);
@@ -308,9 +304,25 @@ struct Contested {
   int edges = 0;
 };
 
-// The cells of a row with no neighbour in it: those the opponent can never cover.
-unsigned SafeIn(unsigned row) {
-  return row & ~(row << 1) & ~(row >> 1);
+// The cells of a set given as rows, in one word again.
+Bits BitsOf(const Rows& r) {
+  std::uint64_t low = 0;
+  for (std::size_t y = 0; y < 6; ++y)
+    low |= static_cast<std::uint64_t>(r[y + 1]) << (kStride * y);
+  Bits cells = low;
+  for (std::size_t y = 6; y < kMaxSide; ++y)
+    cells |= static_cast<Bits>(r[y + 1]) << (kStride * y);
+  return cells;
+}
+
+// `from` with the cells of `within` that join it in their columns, going up or down.
+Bits AlongColumns(Bits from, Bits within, bool up) {
+  for (;;) {
+    const Bits grown = from | ((up ? from >> kStride : from << kStride) & within);
+    if (grown == from)
+      return from;
+    from = grown;
+  }
 }
 
 Contested ContestedOf(const Rows& a) {
@@ -321,69 +333,64 @@ Contested ContestedOf(const Rows& a) {
     ++first;
   while (last > first && a[last] == 0)
     --last;
-  Rows spare{};
-  Rows leftOver{};          // safe cells that the safe placements leave over
-  Rows edge{};              // unsafe cells next to the end of a run of safe ones (see edges)
-  unsigned pairedDown = 0;  // safe cells of the row paired with the one below
-  unsigned anyLeftOver = 0;
-  unsigned above = 0;  // the safe cells of the row above
-  for (std::size_t i = first; i <= last; ++i) {
-    const unsigned safe = SafeIn(a[i]);
-    const unsigned below = SafeIn(a[i + 1]);
-    const unsigned pairedUp = pairedDown;
-    pairedDown = safe & below & ~pairedUp;
-    leftOver[i] = safe & ~pairedUp & ~pairedDown;
-    anyLeftOver |= leftOver[i];
-    spare[i] = (a[i] & ~safe) | leftOver[i];
-    // An odd run of three or more with no empty cell below and an empty one above leaves its
-    // first cell over instead of its last: that one makes a placement with the one above.
-    for (unsigned m = leftOver[i] & above & ~a[i + 1]; m != 0; m &= m - 1) {
-      const unsigned cell = m & (~m + 1);
-      std::size_t top = i - 1;
-      while ((SafeIn(a[top - 1]) & cell) != 0)
-        --top;
-      if ((a[top - 1] & cell) == 0)
-        continue;
-      leftOver[i] &= ~cell;
-      spare[i] &= ~cell;
-      leftOver[top] |= cell;
-      spare[top] |= cell;
-    }
-    // Pairs are taken from the top, so a run's first cell is paired with the one below, and
-    // its last with the one above exactly when the run is even.
-    edge[i - 1] |= pairedDown & a[i - 1] & ~above;
-    edge[i + 1] |= pairedUp & a[i + 1] & ~below;
-    above = safe;
+  // The runs of safe cells in the columns, worked out for the whole board at once.
+  const Bits cells = BitsOf(a);
+  const Bits safe = WithoutHorizontalNeighbour(cells);  // those the opponent can never cover
+  const Bits runTops = safe & ~(safe << kStride);
+  Bits oddInRun = runTops;  // the first, third, fifth and so on cells of each run
+  for (Bits step = runTops; step != 0;) {
+    step = (step << (2 * kStride)) & (safe << kStride) & safe;
+    oddInRun |= step;
   }
+  // Pairs are taken from the top, so those cells are paired with the one below where the run
+  // goes on, and a run of odd length leaves its last cell over.
+  const Bits pairedDown = oddInRun & (safe >> kStride);
+  const Bits pairedUp = pairedDown << kStride;
+  Bits leftOver = safe & ~pairedDown & ~pairedUp;
+  // An odd run of three or more with no empty cell below and an empty one above leaves its
+  // first cell over instead of its last: that one makes a placement with the one above.
+  if (const Bits shutIn = leftOver & (safe << kStride) & ~(cells >> kStride); shutIn != 0) {
+    const Bits tops = AlongColumns(shutIn, safe, true) & runTops & (cells << kStride);
+    leftOver = (leftOver & ~(shutIn & AlongColumns(tops, safe, false))) | tops;
+  }
+  const Bits spareCells = (cells & ~safe) | leftOver;
+  const Rows spare = RowsOf(spareCells);
+  // A run's first cell is paired with the one below, and its last with the one above exactly
+  // when the run is even: the unsafe cells next to those ends make the edges.
+  const Bits edges = ((pairedDown >> kStride) | (pairedUp << kStride)) & cells & ~safe;
   Contested c;
   Rows taken{};  // cells used, with their neighbours in the row
   const RowTables& t = kRowTables;
-  for (std::size_t i = first; i < last; ++i) {
-    // A box is a run of two cells in both rows, the same two columns. Boxes in the same two
-    // rows never touch, and a box chosen in the rows above takes both cells of its run.
-    for (unsigned m = t.twoLeft[a[i]] & t.twoLeft[a[i + 1]] & ~taken[i]; m != 0; m &= m - 1) {
-      const unsigned cells = 3u * (m & (~m + 1));
-      taken[i] |= cells;
-      taken[i + 1] |= cells;
-      ++c.boxes;
-    }
+  // A box is a run of two cells in both rows, the same two columns. Boxes in the same two
+  // rows never touch, and a box chosen in the rows above takes both cells of its run.
+  const Bits twoLeft = cells & (cells >> 1) & ~(cells << 1) & ~(cells >> 2);
+  for (Bits m = twoLeft & (twoLeft >> kStride); m != 0; m &= m - 1) {
+    const int b = LowestBit(m);
+    const auto i = static_cast<std::size_t>(CellY(b)) + 1;
+    const unsigned pair = 3u << CellX(b);
+    if ((taken[i] & pair) != 0)
+      continue;
+    taken[i] |= pair;
+    taken[i + 1] |= pair;
+    ++c.boxes;
   }
   Rows cut{};  // cells that take room from the opponent: of guarded places and cutting ones
-  for (std::size_t i = first + 1; anyLeftOver != 0 && i < last; ++i) {
-    for (unsigned m = leftOver[i] & spare[i - 1] & spare[i + 1]; m != 0; m &= m - 1) {
-      const unsigned cell = m & (~m + 1);
-      const unsigned near = cell | (cell << 1) | (cell >> 1);
-      if (((taken[i - 1] | taken[i] | taken[i + 1]) & near) != 0)
-        continue;
-      taken[i - 1] |= near;
-      taken[i] |= near;
-      taken[i + 1] |= near;
-      ++c.guarded;
-      if ((Cutting(a[i - 1], cut[i - 1]) & Cutting(a[i + 1], cut[i + 1]) & cell) != 0) {
-        cut[i - 1] |= cell;
-        cut[i + 1] |= cell;
-        ++c.guardedCutting;
-      }
+  const Bits guardedPlaces = leftOver & (spareCells << kStride) & (spareCells >> kStride);
+  for (Bits m = guardedPlaces; m != 0; m &= m - 1) {
+    const int b = LowestBit(m);
+    const auto i = static_cast<std::size_t>(CellY(b)) + 1;
+    const unsigned cell = 1u << CellX(b);
+    const unsigned near = cell | (cell << 1) | (cell >> 1);
+    if (((taken[i - 1] | taken[i] | taken[i + 1]) & near) != 0)
+      continue;
+    taken[i - 1] |= near;
+    taken[i] |= near;
+    taken[i + 1] |= near;
+    ++c.guarded;
+    if ((Cutting(a[i - 1], cut[i - 1]) & Cutting(a[i + 1], cut[i + 1]) & cell) != 0) {
+      cut[i - 1] |= cell;
+      cut[i + 1] |= cell;
+      ++c.guardedCutting;
     }
   }
   // Pairs of rows that may still hold a placement; a pair that has none left stays out.
@@ -440,16 +447,16 @@ Contested ContestedOf(const Rows& a) {
     c.loose += t.cells[chosen];
   }
   // Last, the edges, on unsafe cells neither used nor next to one used in the row.
-  for (std::size_t i = first; i <= last; ++i) {
-    for (unsigned m = edge[i] & ~taken[i]; m != 0; m &= m - 1) {
-      const unsigned cell = m & (~m + 1);
-      if ((taken[i] & cell) != 0 || (Cutting(a[i], cut[i]) & cell) == 0)
-        continue;
-      const unsigned near = cell | (cell << 1) | (cell >> 1);
-      taken[i] |= near;
-      cut[i] |= cell;
-      ++c.edges;
-    }
+  for (Bits m = edges; m != 0; m &= m - 1) {
+    const int b = LowestBit(m);
+    const auto i = static_cast<std::size_t>(CellY(b)) + 1;
+    const unsigned cell = 1u << CellX(b);
+    if ((taken[i] & cell) != 0 || (Cutting(a[i], cut[i]) & cell) == 0)
+      continue;
+    const unsigned near = cell | (cell << 1) | (cell >> 1);
+    taken[i] |= near;
+    cut[i] |= cell;
+    ++c.edges;
   }
   return c;
 }
