@@ -593,8 +593,9 @@ class ClaimTable {
   std::uint64_t taken_;
 };
 
-// The placements of the mover (placing vertically in `a`) that another one is at least as
-// good as, leaving out one of any two that are as good as each other.
+// Of the mover's placements `pairs` in `a`, where `alone` holds the cells without an empty
+// horizontal neighbour, those that another one is at least as good as, leaving out one of
+// any two that are as good as each other.
 //
 // A cell without an empty horizontal neighbour is the mover's alone: taking it off the
 // board can only harm the mover. A cell without an empty vertical neighbour is the
@@ -607,9 +608,7 @@ class ClaimTable {
 // So p is at least as good as q. The same holds upside down: q is at least as good as p
 // when the cell below q is not empty and (x, y) has no empty horizontal neighbour. When
 // both hold of a run of three cells, the lower placement is the one left out.
-Bits Dominated(Bits a) {
-  const Bits pairs = VerticalPairs(a);
-  const Bits alone = WithoutHorizontalNeighbour(a);
+Bits Dominated(Bits a, Bits pairs, Bits alone) {
   // The pairs with an empty cell above, none above that, and their lower cell alone.
   const Bits belowTop = pairs & (a << kStride) & ~(a << (2 * kStride)) & (alone >> kStride);
   // The pairs with an empty cell below, none below that, and their upper cell alone,
@@ -667,7 +666,8 @@ class alignas(64) FixedSearch {
       return true;
     if (!asked && me.room - them.safe <= kPositionLongShot && Outlasts(them, me.room, false))
       return false;
-    const Bits candidates = moves & ~VerticalPairs(WithoutHorizontalNeighbour(a)) & ~Dominated(a);
+    const Bits alone = WithoutHorizontalNeighbour(a);
+    const Bits candidates = moves & ~VerticalPairs(alone) & ~Dominated(a, moves, alone);
     if (candidates == 0)
       return false;
 
