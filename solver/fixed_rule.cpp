@@ -662,14 +662,12 @@ class alignas(64) FixedSearch {
       return true;
     if (const int known = table_.Find(key); known >= 0)
       return known != 0;
-    if (them.room + 1 - me.safe <= kPositionLongShot && Outlasts(me, them.room, true))
-      return true;
-    if (!asked && me.room - them.safe <= kPositionLongShot && Outlasts(them, me.room, false))
-      return false;
     const Bits alone = WithoutHorizontalNeighbour(a);
     const Bits candidates = moves & ~VerticalPairs(alone) & ~Dominated(a, moves, alone);
+    // Whether the mover's own counts are worth asking (see kPositionLongShot).
+    const bool countsMayWin = them.room + 1 - me.safe <= kPositionLongShot;
     if (candidates == 0)
-      return false;
+      return countsMayWin && Outlasts(me, them.room, true);
 
     const Keys& keys = TheKeys();
 
@@ -727,6 +725,20 @@ class alignas(64) FixedSearch {
     int& killer = killers_[static_cast<std::size_t>(ply)];
     const bool tryKiller = ply > 0 && killer >= 0 && ((candidates >> killer) & 1) != 0;
     int won = tryKiller && settles(killer, false) ? killer : -1;
+    // The mover's own counts settle the position about as often as the killer and cost as
+    // much, but they are left out where the killer wins. What they settle goes into the table:
+    // a count costs more than the entry, whose memory is at hand by now, and the position
+    // comes up again through other orders of the same placements.
+    if (won < 0 && countsMayWin && Outlasts(me, them.room, true)) {
+      table_.Store(key, true, 0);
+      return true;
+    }
+    // Then whether the opponent outlasts the mover, unless the position before has asked.
+    if (won < 0 && !asked && me.room - them.safe <= kPositionLongShot &&
+        Outlasts(them, me.room, false)) {
+      table_.Store(key, false, 0);
+      return false;
+    }
     for (Bits m = candidates; won < 0 && m != 0; m &= m - 1) {
       if (settles(LowestBit(m), true))
         won = LowestBit(m);
