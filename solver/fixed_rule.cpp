@@ -680,7 +680,7 @@ class alignas(64) FixedSearch {
     // well cost more than it saved.) The full count costs about as much as a position, and
     // for a placement that leaves the mover many safe placements short it hardly ever
     // settles anything; so such a placement is left to the position after it, which asks
-    // only if the search gets there. The killer is always asked.
+    // only if the search gets there. The killers are always asked.
     Bits askedCells = 0;
     const AloneSums aloneA = AloneSumsOf(me.a);
     const AloneSums aloneB = AloneSumsOf(me.b);
@@ -691,7 +691,7 @@ class alignas(64) FixedSearch {
       // The opponent's rows are the mover's columns: the placement takes a cell from two.
       const int theirRoomAfter =
           them.room + PairsInRows(meAfter.a, y + 1, y + 2) - PairsInRows(me.a, y + 1, y + 2);
-      const bool askedBefore = ((askedCells >> i) & 1) != 0;  // the killer, not settled
+      const bool askedBefore = ((askedCells >> i) & 1) != 0;  // a killer, not settled
       if (!askedBefore && (!queue || theirRoomAfter - meAfter.safe <= kLongShot)) {
         if (Outlasts(meAfter, theirRoomAfter, false))
           return true;
@@ -720,13 +720,18 @@ class alignas(64) FixedSearch {
       score[k] = sc;
       return false;
     };
-    // The placement that last won at this depth often wins here too, and trying it first
+    // The placements that last won at this depth often win here too, and trying them first
     // spares working out all the others. Not at the root, whose answer stays the same.
-    int& killer = killers_[static_cast<std::size_t>(ply)];
-    const bool tryKiller = ply > 0 && killer >= 0 && ((candidates >> killer) & 1) != 0;
-    int won = tryKiller && settles(killer, false) ? killer : -1;
-    // The mover's own counts settle the position about as often as the killer and cost as
-    // much, but they are left out where the killer wins. What they settle goes into the table:
+    Killers& killers = killers_[static_cast<std::size_t>(ply)];
+    int won = -1;
+    for (const int k : killers) {
+      if (ply > 0 && k >= 0 && ((candidates >> k) & 1) != 0 && settles(k, false)) {
+        won = k;
+        break;
+      }
+    }
+    // The mover's own counts settle the position about as often as the first killer and cost
+    // as much, but they are left out where a killer wins. What they settle goes into the table:
     // a count costs more than the entry, whose memory is at hand by now, and the position
     // comes up again through other orders of the same placements.
     if (won < 0 && countsMayWin && Outlasts(me, them.room, true)) {
@@ -746,7 +751,7 @@ class alignas(64) FixedSearch {
     if (won >= 0) {
       // The opponent, to move, loses.
       table_.Store(key, true, 0);
-      killer = won;
+      Remember(killers, won);
       if (ply == 0)
         rootMove_ = won;
       return true;
@@ -784,7 +789,7 @@ class alignas(64) FixedSearch {
           return false;
         if (!replyWins) {
           table_.Store(key, true, WorkOf(budget_.Nodes() - before));
-          killer = i;
+          Remember(killers, i);
           if (ply == 0)
             rootMove_ = i;
           return true;
@@ -799,12 +804,26 @@ class alignas(64) FixedSearch {
   SearchBudget& budget_;
   TranspositionTable& table_;
   ClaimTable* claims_;
-  std::array<int, kCellBits / 2 + 1> killers_ = MakeKillers();  // by depth; -1 for none
+  // The placements that last won, by depth, the latest first; -1 for none. Four of them
+  // spared more counts than one, two or three (a fifth hardly any more).
+  using Killers = std::array<int, 4>;
+  std::array<Killers, kCellBits / 2 + 1> killers_ = MakeKillers();
 
-  static std::array<int, kCellBits / 2 + 1> MakeKillers() {
-    std::array<int, kCellBits / 2 + 1> k{};
-    k.fill(-1);
+  static std::array<Killers, kCellBits / 2 + 1> MakeKillers() {
+    std::array<Killers, kCellBits / 2 + 1> k{};
+    for (Killers& at : k)
+      at.fill(-1);
     return k;
+  }
+
+  // Puts `won` first, moving the killers before it down one place, or the last out.
+  static void Remember(Killers& killers, int won) {
+    std::size_t n = 0;
+    while (n + 1 < killers.size() && killers[n] != won)
+      ++n;
+    for (; n > 0; --n)
+      killers[n] = killers[n - 1];
+    killers[0] = won;
   }
 };
 
