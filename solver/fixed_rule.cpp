@@ -640,8 +640,13 @@ class alignas(64) FixedSearch {
 
   // Whether the mover, placing vertically in `a`, wins; `b` is `a` transposed, and `ha`,
   // `hb` their keys. `asked`: the position before has asked already whether the opponent
-  // outlasts the mover (and it does not). Meaningless once the budget has expired.
-  bool Wins(Bits a, Bits b, Hashes ha, Hashes hb, int ply = 0, bool asked = false) {
+  // outlasts the mover (and it does not). `likelyLost`: the position comes from the first
+  // placement tried in a position not likely lost itself; as that placement usually wins,
+  // this one is usually lost, and the tests that can only show a win, the killers and the
+  // counts of the position and of each placement, are left out (the search still finds a
+  // win if there is one). Meaningless once the budget has expired.
+  bool Wins(Bits a, Bits b, Hashes ha, Hashes hb, int ply = 0, bool asked = false,
+            bool likelyLost = false) {
     if (budget_.Tick())
       return false;
     // A cell without an empty neighbour can never be covered, so it is left out of the
@@ -680,7 +685,8 @@ class alignas(64) FixedSearch {
     // well cost more than it saved.) The full count costs about as much as a position, and
     // for a placement that leaves the mover many safe placements short it hardly ever
     // settles anything; so such a placement is left to the position after it, which asks
-    // only if the search gets there. The killers are always asked.
+    // only if the search gets there. The killers are always asked. In a position likely lost
+    // the placements are only put in order.
     Bits askedCells = 0;
     const AloneSums aloneA = AloneSumsOf(me.a);
     const AloneSums aloneB = AloneSumsOf(me.b);
@@ -692,7 +698,7 @@ class alignas(64) FixedSearch {
       const int theirRoomAfter =
           them.room + PairsInRows(meAfter.a, y + 1, y + 2) - PairsInRows(me.a, y + 1, y + 2);
       const bool askedBefore = ((askedCells >> i) & 1) != 0;  // a killer, not settled
-      if (!askedBefore && (!queue || theirRoomAfter - meAfter.safe <= kLongShot)) {
+      if (!askedBefore && (!queue || (!likelyLost && theirRoomAfter - meAfter.safe <= kLongShot))) {
         if (Outlasts(meAfter, theirRoomAfter, false))
           return true;
         askedCells |= OneBit(i);
@@ -725,7 +731,7 @@ class alignas(64) FixedSearch {
     Killers& killers = killers_[static_cast<std::size_t>(ply)];
     int won = -1;
     for (const int k : killers) {
-      if (ply > 0 && k >= 0 && ((candidates >> k) & 1) != 0 && settles(k, false)) {
+      if (ply > 0 && !likelyLost && k >= 0 && ((candidates >> k) & 1) != 0 && settles(k, false)) {
         won = k;
         break;
       }
@@ -734,7 +740,7 @@ class alignas(64) FixedSearch {
     // as much, but they are left out where a killer wins. What they settle goes into the table:
     // a count costs more than the entry, whose memory is at hand by now, and the position
     // comes up again through other orders of the same placements.
-    if (won < 0 && countsMayWin && Outlasts(me, them.room, true)) {
+    if (won < 0 && !likelyLost && countsMayWin && Outlasts(me, them.room, true)) {
       table_.Store(key, true, 0);
       return true;
     }
@@ -784,7 +790,7 @@ class alignas(64) FixedSearch {
         const int tj = keys.transposed[j];
         const bool replyWins = Wins(b & ~(OneBit(ti) | OneBit(tj)), a & ~(OneBit(i) | OneBit(j)),
                                     AfterPlacement(hb, ti, tj), AfterPlacement(ha, i, j), ply + 1,
-                                    ((askedCells >> i) & 1) != 0);
+                                    ((askedCells >> i) & 1) != 0, !likelyLost && n == 0);
         if (budget_.Expired())
           return false;
         if (!replyWins) {
