@@ -489,14 +489,14 @@ Rows UpsideDown(const Rows& a) {
   return r;
 }
 
-// Whether the side of view `v`, moving first or second, can make at least `room + 1` moves
-// (first) or `room` moves (second) whatever an opponent with room for `room` placements
-// does: then the opponent runs out first.
-bool Outlasts(const View& v, int room, bool first) {
+// Whether the side that places vertically in `a`, with `safe` safe placements, moving first
+// or second, can make at least `room + 1` moves (first) or `room` moves (second) whatever an
+// opponent with room for `room` placements does: then the opponent runs out first.
+bool Outlasts(const Rows& a, int safe, int room, bool first) {
   const int need = first ? room + 1 : room;
-  if (v.safe >= need)
+  if (safe >= need)
     return true;
-  const int sure = SureMoves(v.safe, ContestedOf(v.a), first);
+  const int sure = SureMoves(safe, ContestedOf(a), first);
   if (sure >= need)
     return true;
   if (sure + 1 < need)
@@ -504,7 +504,7 @@ bool Outlasts(const View& v, int room, bool first) {
   // The counts choose from the top down, pairing runs from the top and taking rows in turn
   // from the first; upside down they often choose better. The two differ by more than one
   // move too seldom to be worth the second count otherwise.
-  return SureMoves(v.safe, ContestedOf(UpsideDown(v.a)), first) >= need;
+  return SureMoves(safe, ContestedOf(UpsideDown(a)), first) >= need;
 }
 
 // The view of the side after its own placement at (x, y) and (x, y + 1) of `a`; `alone`
@@ -626,6 +626,10 @@ constexpr int kLongShot = 8;
 // The same for the counts of a position itself, which cost as much each: on the 8 by 7
 // board one in eight is more than 12 short, and none of those settles anything.
 constexpr int kPositionLongShot = 12;
+// How many placements, first in the search order, the search asks at once whether they
+// settle the position. Asking six instead of all made the search of the empty 8 by 8 board
+// 1% larger but left out a seventh of the counts; asking four made it 3% larger.
+constexpr int kPlacementsAsked = 6;
 
 // On cache lines of its own (see SearchBudget): the searches of two threads may lie side by
 // side, and each writes its killers all the time.
@@ -672,39 +676,45 @@ class alignas(64) FixedSearch {
     // Whether the mover's own counts are worth asking (see kPositionLongShot).
     const bool countsMayWin = them.room + 1 - me.safe <= kPositionLongShot;
     if (candidates == 0)
-      return countsMayWin && Outlasts(me, them.room, true);
+      return countsMayWin && Outlasts(me.a, me.safe, them.room, true);
 
     const Keys& keys = TheKeys();
 
-    // Left unset: only the first `count` entries, written below, are ever read.
+    // Left unset: only the first `count` entries of `order` and `score`, and the entries of
+    // the placements in `order`, are ever read.
     std::array<int, kCellBits> order;  // a 9 by 9 board has 72 placements each way
     std::array<int, kCellBits> score;
+    std::array<int, kCellBits> safeAfter;  // by placement: the mover's safe placements after it
+    std::array<int, kCellBits> roomAfter;  // and the opponent's room
     int count = 0;
-    // Whether the opponent, to move after placement i, loses by the counts; else the
-    // placement joins the ones to search, in order. (Looking the replies up in the table as
-    // well cost more than it saved.) The full count costs about as much as a position, and
-    // for a placement that leaves the mover many safe placements short it hardly ever
-    // settles anything; so such a placement is left to the position after it, which asks
-    // only if the search gets there. The killers are always asked. In a position likely lost
-    // the placements are only put in order.
+    // Whether the opponent, to move after placement i, loses by the counts. Each placement
+    // is asked once at most (the position after it is told so, see `asked`). (Looking the
+    // replies up in the table as well cost more than it saved.)
     Bits askedCells = 0;
+    auto settles = [&](int i, int safe, int theirRoom) {
+      if (((askedCells >> i) & 1) != 0)
+        return false;
+      askedCells |= OneBit(i);
+      Rows a = me.a;
+      const unsigned cell = 1u << CellX(i);
+      const auto y = static_cast<std::size_t>(CellY(i));
+      a[y + 1] &= ~cell;
+      a[y + 2] &= ~cell;
+      return Outlasts(a, safe, theirRoom, false);
+    };
     const AloneSums aloneA = AloneSumsOf(me.a);
     const AloneSums aloneB = AloneSumsOf(me.b);
-    auto settles = [&](int i, bool queue) {
+    // Works out the counts of the position after placement i, keeps those that `settles`
+    // needs, and gives the placement's place in the search order: the higher the sooner.
+    auto countAfter = [&](int i) {
       const auto x = static_cast<unsigned>(CellX(i));
       const auto y = static_cast<unsigned>(CellY(i));
       const View meAfter = AfterOwnMove(me, aloneB, x, y);
       // The opponent's rows are the mover's columns: the placement takes a cell from two.
       const int theirRoomAfter =
           them.room + PairsInRows(meAfter.a, y + 1, y + 2) - PairsInRows(me.a, y + 1, y + 2);
-      const bool askedBefore = ((askedCells >> i) & 1) != 0;  // a killer, not settled
-      if (!askedBefore && (!queue || (!likelyLost && theirRoomAfter - meAfter.safe <= kLongShot))) {
-        if (Outlasts(meAfter, theirRoomAfter, false))
-          return true;
-        askedCells |= OneBit(i);
-      }
-      if (!queue)
-        return false;
+      safeAfter[static_cast<std::size_t>(i)] = meAfter.safe;
+      roomAfter[static_cast<std::size_t>(i)] = theirRoomAfter;
       // Rows y - 1 to y + 2 (padded) may change whose cells are alone in their column.
       const std::size_t from = std::max<std::size_t>(y, kFirstRow);
       const std::size_t to = std::min<std::size_t>(y + 3, kLastRow);
@@ -715,7 +725,10 @@ class alignas(64) FixedSearch {
       // won elsewhere in the search, or by how close they lie to occupied cells, or putting
       // first the placements that leave the opponent the fewest replies, made the searches
       // of empty rectangles larger by a third and more.)
-      const int sc = 4 * (meAfter.safe - theirSafeAfter) + (meAfter.room - theirRoomAfter);
+      return 4 * (meAfter.safe - theirSafeAfter) + (meAfter.room - theirRoomAfter);
+    };
+    auto queue = [&](int i) {
+      const int sc = countAfter(i);
       int k = count++;
       while (k > 0 && score[k - 1] < sc) {
         order[k] = order[k - 1];
@@ -724,14 +737,17 @@ class alignas(64) FixedSearch {
       }
       order[k] = i;
       score[k] = sc;
-      return false;
     };
     // The placements that last won at this depth often win here too, and trying them first
     // spares working out all the others. Not at the root, whose answer stays the same.
     Killers& killers = killers_[static_cast<std::size_t>(ply)];
     int won = -1;
     for (const int k : killers) {
-      if (ply > 0 && !likelyLost && k >= 0 && ((candidates >> k) & 1) != 0 && settles(k, false)) {
+      if (ply == 0 || likelyLost || k < 0 || ((candidates >> k) & 1) == 0)
+        continue;
+      countAfter(k);
+      const auto i = static_cast<std::size_t>(k);
+      if (settles(k, safeAfter[i], roomAfter[i])) {
         won = k;
         break;
       }
@@ -740,19 +756,28 @@ class alignas(64) FixedSearch {
     // as much, but they are left out where a killer wins. What they settle goes into the table:
     // a count costs more than the entry, whose memory is at hand by now, and the position
     // comes up again through other orders of the same placements.
-    if (won < 0 && !likelyLost && countsMayWin && Outlasts(me, them.room, true)) {
+    if (won < 0 && !likelyLost && countsMayWin && Outlasts(me.a, me.safe, them.room, true)) {
       table_.Store(key, true, 0);
       return true;
     }
     // Then whether the opponent outlasts the mover, unless the position before has asked.
     if (won < 0 && !asked && me.room - them.safe <= kPositionLongShot &&
-        Outlasts(them, me.room, false)) {
+        Outlasts(them.a, them.safe, me.room, false)) {
       table_.Store(key, false, 0);
       return false;
     }
-    for (Bits m = candidates; won < 0 && m != 0; m &= m - 1) {
-      if (settles(LowestBit(m), true))
-        won = LowestBit(m);
+    // Then the placements in the search order, the first few of them: those further down
+    // hardly ever settle the position. The count costs about as much as a position, and for a
+    // placement that leaves the mover many safe placements short it hardly ever settles
+    // anything either. The placements not asked are left to the positions after them, which
+    // ask only if the search gets there. In a position likely lost the placements are only
+    // put in order.
+    for (Bits m = candidates; won < 0 && m != 0; m &= m - 1)
+      queue(LowestBit(m));
+    for (int n = 0; won < 0 && !likelyLost && n < std::min(count, kPlacementsAsked); ++n) {
+      const auto i = static_cast<std::size_t>(order[n]);
+      if (roomAfter[i] - safeAfter[i] <= kLongShot && settles(order[n], safeAfter[i], roomAfter[i]))
+        won = order[n];
     }
     if (won >= 0) {
       // The opponent, to move, loses.
