@@ -660,17 +660,16 @@ class alignas(64) FixedSearch {
     const Bits moves = VerticalPairs(a);
     if (moves == 0)
       return false;
-    // The table entry is looked at only after the quickest count, which decides many
-    // positions; its memory is on the way meanwhile.
+    // The table answers nearly half the positions, so it is asked before anything is
+    // counted. The position before has mostly loaded the entry already (see below).
     const std::uint64_t key = CanonicalKey(ha);
-    table_.Prefetch(key);
+    if (const int known = table_.Find(key); known >= 0)
+      return known != 0;
     // The opponent's view swaps the two frames.
     const View me = ViewOf(RowsOf(a), RowsOf(b));
     const View them = ViewOf(me.b, me.a);
     if (me.safe > them.room)
       return true;
-    if (const int known = table_.Find(key); known >= 0)
-      return known != 0;
     const Bits alone = WithoutHorizontalNeighbour(a);
     const Bits candidates = moves & ~VerticalPairs(alone) & ~Dominated(a, moves, alone);
     // Whether the mover's own counts are worth asking (see kPositionLongShot).
