@@ -248,10 +248,11 @@ struct View {
   int safe = 0;
 };
 
-View ViewOf(const Rows& a, const Rows& b) {
+// `alone`: the sums of `b`.
+View ViewOf(const Rows& a, const Rows& b, const AloneSums& alone) {
   View v{a, b};
   v.room = PairsInRows(v.b, kFirstRow, kLastRow);
-  v.safe = AlonePairsInRows(v.b, kFirstRow, kLastRow);
+  v.safe = alone[kLastRow];
   return v;
 }
 
@@ -666,8 +667,12 @@ class alignas(64) FixedSearch {
     if (const int known = table_.Find(key); known >= 0)
       return known != 0;
     // The opponent's view swaps the two frames.
-    const View me = ViewOf(RowsOf(a), RowsOf(b));
-    const View them = ViewOf(me.b, me.a);
+    const Rows rowsA = RowsOf(a);
+    const Rows rowsB = RowsOf(b);
+    const AloneSums aloneA = AloneSumsOf(rowsA);
+    const AloneSums aloneB = AloneSumsOf(rowsB);
+    const View me = ViewOf(rowsA, rowsB, aloneB);
+    const View them = ViewOf(rowsB, rowsA, aloneA);
     if (me.safe > them.room)
       return true;
     const Bits alone = WithoutHorizontalNeighbour(a);
@@ -701,8 +706,6 @@ class alignas(64) FixedSearch {
       a[y + 2] &= ~cell;
       return Outlasts(a, safe, theirRoom, false);
     };
-    const AloneSums aloneA = AloneSumsOf(me.a);
-    const AloneSums aloneB = AloneSumsOf(me.b);
     // Works out the counts of the position after placement i, keeps those that `settles`
     // needs, and gives the placement's place in the search order: the higher the sooner.
     auto countAfter = [&](int i) {
