@@ -624,8 +624,8 @@ Bits Dominated(Bits a, Bits pairs, Bits alone) {
 // the 9 by 9 board one placement in 250 that is 8 short settles it, and none more than 12
 // short; asking about every placement makes the search of the 8 by 9 board a third longer.
 constexpr int kLongShot = 8;
-// The same for the counts of a position itself, which cost as much each: on the 8 by 7
-// board one in eight is more than 12 short, and none of those settles anything.
+// The same for the opponent's counts in a position itself, which cost as much each: on the
+// 8 by 7 board one in eight is more than 12 short, and none of those settles anything.
 constexpr int kPositionLongShot = 12;
 // How many placements, first in the search order, the search asks at once whether they
 // settle the position. Asking six instead of all made the search of the empty 8 by 8 board
@@ -647,8 +647,8 @@ class alignas(64) FixedSearch {
   // `hb` their keys. `asked`: the position before has asked already whether the opponent
   // outlasts the mover (and it does not). `likelyLost`: the position comes from the first
   // placement tried in a position not likely lost itself; as that placement usually wins,
-  // this one is usually lost, and the tests that can only show a win, the killers and the
-  // counts of the position and of each placement, are left out (the search still finds a
+  // this one is usually lost, and the tests that can only show a win, the counts after the
+  // killers and after the first placements in order, are left out (the search still finds a
   // win if there is one). Meaningless once the budget has expired.
   bool Wins(Bits a, Bits b, Hashes ha, Hashes hb, int ply = 0, bool asked = false,
             bool likelyLost = false) {
@@ -677,10 +677,10 @@ class alignas(64) FixedSearch {
       return true;
     const Bits alone = WithoutHorizontalNeighbour(a);
     const Bits candidates = moves & ~VerticalPairs(alone) & ~Dominated(a, moves, alone);
-    // Whether the mover's own counts are worth asking (see kPositionLongShot).
-    const bool countsMayWin = them.room + 1 - me.safe <= kPositionLongShot;
+    // Left without candidates, every placement is safe, and the test above has decided. (A
+    // placement left out as dominated leaves one that is neither safe nor left out.)
     if (candidates == 0)
-      return countsMayWin && Outlasts(me.a, me.safe, them.room, true);
+      return false;
 
     const Keys& keys = TheKeys();
 
@@ -754,15 +754,12 @@ class alignas(64) FixedSearch {
         break;
       }
     }
-    // The mover's own counts settle the position about as often as the first killer and cost
-    // as much, but they are left out where a killer wins. What they settle goes into the table:
-    // a count costs more than the entry, whose memory is at hand by now, and the position
-    // comes up again through other orders of the same placements.
-    if (won < 0 && !likelyLost && countsMayWin && Outlasts(me.a, me.safe, them.room, true)) {
-      table_.Store(key, true, 0);
-      return true;
-    }
     // Then whether the opponent outlasts the mover, unless the position before has asked.
+    // What this settles goes into the table: a count costs more than the entry, whose memory
+    // is at hand by now, and the position comes up again through other orders of the same
+    // placements. (Whether the mover outlasts the opponent is not asked: where no killer
+    // wins, that count hardly ever settled a position that the placements asked below did
+    // not, and it cost one count in twenty.)
     if (won < 0 && !asked && me.room - them.safe <= kPositionLongShot &&
         Outlasts(them.a, them.safe, me.room, false)) {
       table_.Store(key, false, 0);
