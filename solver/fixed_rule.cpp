@@ -629,7 +629,7 @@ constexpr int kLongShot = 8;
 constexpr int kPositionLongShot = 12;
 // How many placements, first in the search order, the search asks at once whether they
 // settle the position. Asking six instead of all made the search of the empty 8 by 8 board
-// 1% larger but left out a seventh of the counts; asking four made it 3% larger.
+// 1% larger but left out a tenth of the counts; asking four made it 3% larger.
 constexpr int kPlacementsAsked = 6;
 
 // On cache lines of its own (see SearchBudget): the searches of two threads may lie side by
@@ -835,7 +835,7 @@ class alignas(64) FixedSearch {
   TranspositionTable& table_;
   ClaimTable* claims_;
   // The placements that last won, by depth, the latest first; -1 for none. Four of them
-  // spared more counts than one, two or three (a fifth hardly any more).
+  // spared more counts than one, two or three; six cost more counts again.
   using Killers = std::array<int, 4>;
   std::array<Killers, kCellBits / 2 + 1> killers_ = MakeKillers();
 
