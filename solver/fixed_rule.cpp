@@ -744,15 +744,14 @@ class alignas(64) FixedSearch {
     // spares working out all the others. Not at the root, whose answer stays the same.
     Killers& killers = killers_[static_cast<std::size_t>(ply)];
     int won = -1;
-    for (const int k : killers) {
-      if (ply == 0 || likelyLost || k < 0 || ((candidates >> k) & 1) == 0)
+    for (std::size_t n = 0; ply > 0 && !likelyLost && won < 0 && n < killers.size(); ++n) {
+      const int k = killers[n];
+      if (k < 0 || ((candidates >> k) & 1) == 0)
         continue;
       countAfter(k);
       const auto i = static_cast<std::size_t>(k);
-      if (settles(k, safeAfter[i], roomAfter[i])) {
+      if (settles(k, safeAfter[i], roomAfter[i]))
         won = k;
-        break;
-      }
     }
     // Then whether the opponent outlasts the mover, unless the position before has asked.
     // What this settles goes into the table: a count costs more than the entry, whose memory
