@@ -10,6 +10,10 @@
 // mover, which a single winning reply settles for a heap other than its value; the search
 // keeps for each large region its value once found and the heaps beside which the mover
 // wins.
+//
+// Near the top of the search, where a wrong first try costs most, the replies are chosen by
+// proof numbers (see Prove); further down a plain depth-first search (Wins) settles positions
+// for less than that bookkeeping costs.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -315,6 +319,11 @@ class RecordTable {
     return heap < 32 && (facts >> heap & 1) != 0 ? 1 : -1;
   }
 
+  // The value of a region, -1 when not known.
+  int ValueOf(Bits region) {
+    return static_cast<int>(static_cast<std::uint32_t>(FactsOf(region) >> 32)) - 1;
+  }
+
   void Store(Bits region, int heap, bool wins) {
     std::uint64_t facts = FactsOf(region);
     // The mover loses beside a heap exactly when the heap is worth as much as the region.
@@ -348,16 +357,60 @@ class RecordTable {
   std::size_t mask_;
 };
 
+// How far a position is from being settled either way, from the mover's side: at least how
+// many positions must still be settled to show that the mover wins (`proof`), and that the
+// mover loses (`disproof`). A settled position has one of them 0 and the other kNever.
+// Unsettled ones stay below kNever, so that a search never stops short of settling.
+struct ProofNumbers {
+  static constexpr std::uint32_t kNever = 1u << 30;
+  std::uint32_t proof = 1;
+  std::uint32_t disproof = 1;
+
+  static ProofNumbers SettledAs(bool moverWins) {
+    return moverWins ? ProofNumbers{0, kNever} : ProofNumbers{kNever, 0};
+  }
+  bool Settled() const { return proof == 0 || disproof == 0; }
+};
+
+// The proof numbers of positions not yet settled, by key; a newer position takes the place of
+// an older one, which costs time, never correctness: settled positions are kept elsewhere.
+class ProofTable {
+ public:
+  explicit ProofTable(int bits)
+      : slots_(std::size_t{1} << bits), mask_((std::size_t{1} << bits) - 1) {}
+
+  bool Find(std::uint64_t key, ProofNumbers& numbers) const {
+    const Slot& s = slots_[key & mask_];
+    if (s.key != key)
+      return false;
+    numbers = s.numbers;
+    return true;
+  }
+
+  void Store(std::uint64_t key, ProofNumbers numbers) { slots_[key & mask_] = {key, numbers}; }
+
+ private:
+  struct Slot {
+    std::uint64_t key;
+    ProofNumbers numbers;
+  };
+  ZeroedTable<Slot> slots_;
+  std::size_t mask_;
+};
+
 // On cache lines of its own (see SearchBudget): the searches of two threads lie side by side,
 // and each writes its killers all the time.
 class alignas(64) FreeSearch {
  public:
-  FreeSearch(SearchBudget& budget, RecordTable& records, int tableBits, int smallRegion)
+  FreeSearch(SearchBudget& budget, RecordTable& records, int tableBits, int smallRegion,
+             int proofCells)
       : smallRegion_(std::max(smallRegion, kMinSmallRegionCells)),
+        proofCells_(proofCells),
         budget_(&budget),
         values_(tableBits),
         fewCellValues_(std::min(kFewCellTableBits, tableBits)),
-        records_(records) {}
+        records_(records),
+        proofs_(tableBits) {}
 
   // Splits a set of cells into regions: small ones add their value into `heap`, large
   // ones go to `large`. False when the budget expired on the way.
@@ -433,8 +486,10 @@ class alignas(64) FreeSearch {
   int LargeValue(Bits region) {
     LargeRegions alone;
     alone.Add(region);
+    const bool large = PopCount(region) >= proofCells_;
     for (int v = 0;; ++v) {
-      const bool wins = Wins(alone, v);  // which keeps the value once it is found
+      // Either search keeps the value once it is found.
+      const bool wins = large ? Prove(alone, v) : Wins(alone, v);
       if (budget_->Expired())
         return 0;
       if (!wins)
@@ -577,11 +632,182 @@ class alignas(64) FreeSearch {
 
   int Known(Bits region, int heap) { return records_.Known(region, heap); }
 
+  // Whether the mover wins the sum of the large regions and a nim heap. While the large
+  // regions hold at least `proofCells` cells, the search goes deeper first where the position
+  // seems nearest to being settled (see Deepen); below that, Wins settles each position it
+  // meets.
+  bool Prove(const LargeRegions& large, int heap) {
+    Node root;
+    root.position.large = large;
+    root.position.large.Normalize();
+    root.position.heap = heap;
+    Estimate(root);
+    while (!root.numbers.Settled() && !budget_->Expired())
+      Deepen(root, {ProofNumbers::kNever, ProofNumbers::kNever});
+    return root.numbers.proof == 0;
+  }
+
+  // Whether the tables tell that a position is lost for the mover: the values of all but its
+  // largest region, and the outcome of that one beside the heap they make.
+  bool KnownLost(Child c) {
+    while (c.large.count > 1) {
+      const int k = SmallestRegion(c.large);
+      const int v = records_.ValueOf(c.large.region[static_cast<std::size_t>(k)]);
+      if (v < 0)
+        return false;
+      c.heap ^= v;
+      c.large.region[static_cast<std::size_t>(k)] =
+          c.large.region[static_cast<std::size_t>(--c.large.count)];
+    }
+    return c.large.count == 0 ? c.heap == 0 : Known(c.large.region[0], c.heap) == 0;
+  }
+
+  // Of replies equally near to being settled, try the last first.
+  void TakeLastAmongEquals() { lastAmongEquals_ = true; }
+
   // The searches of one solve may run on several budgets, one after the other.
   void UseBudget(SearchBudget& budget) { budget_ = &budget; }
 
  private:
+  // A position with what is known of it; a settled one is settled for certain.
+  struct Node {
+    Child position;
+    ProofNumbers numbers;
+  };
+
+  // The proof numbers of a position as far as the tables know them. A position not met yet
+  // is one placement from a win and as many from a loss as the mover has moves: the fewer the
+  // opponent's replies to a placement, the sooner it is tried.
+  void Estimate(Node& n) {
+    const Child& c = n.position;
+    int known = -1;
+    if (c.large.count == 0)
+      known = c.heap != 0;
+    else if (c.large.count == 1)
+      known = Known(c.large.region[0], c.heap);
+    if (known >= 0) {
+      n.numbers = ProofNumbers::SettledAs(known != 0);
+      return;
+    }
+    if (c.large.count == 1 && proofs_.Find(ProofKey(c), n.numbers))
+      return;
+    auto moves = static_cast<std::uint32_t>(c.heap);
+    for (int k = 0; k < c.large.count; ++k) {
+      const Bits r = c.large.region[static_cast<std::size_t>(k)];
+      moves +=
+          static_cast<std::uint32_t>(PopCount(HorizontalPairs(r)) + PopCount(VerticalPairs(r)));
+    }
+    n.numbers = {1, std::max(moves, 1u)};
+  }
+
+  static std::uint64_t ProofKey(const Child& c) { return OutcomeKey(c.large, c.heap) | 1; }
+
+  static int CellsOf(const LargeRegions& large) {
+    int cells = 0;
+    for (int k = 0; k < large.count; ++k)
+      cells += PopCount(large.region[static_cast<std::size_t>(k)]);
+    return cells;
+  }
+
+  static int SmallestRegion(const LargeRegions& large) {
+    int smallest = 0;
+    for (int k = 1; k < large.count; ++k) {
+      if (PopCount(large.region[static_cast<std::size_t>(k)]) <
+          PopCount(large.region[static_cast<std::size_t>(smallest)]))
+        smallest = k;
+    }
+    return smallest;
+  }
+
+  // Searches a position until its proof numbers reach either limit or it is settled, and
+  // leaves them in `n`. The reply tried next is the one whose position is nearest to being
+  // shown lost for the opponent; it is searched until that is no longer so by a margin, or
+  // until the position as a whole reaches a limit.
+  void Deepen(Node& n, ProofNumbers limits) {
+    Child& c = n.position;
+    // All but the largest region are valued on their own, as in Wins.
+    while (c.large.count > 1) {
+      const int smallest = SmallestRegion(c.large);
+      const Bits region = c.large.region[static_cast<std::size_t>(smallest)];
+      c.large.region[static_cast<std::size_t>(smallest)] =
+          c.large.region[static_cast<std::size_t>(--c.large.count)];
+      c.heap ^= LargeValue(region);
+      if (budget_->Expired())
+        return;
+    }
+    if (c.large.count == 1 && CellsOf(c.large) < proofCells_) {
+      const bool wins = Wins(c.large, c.heap);
+      if (!budget_->Expired())
+        n.numbers = ProofNumbers::SettledAs(wins);
+      return;
+    }
+    Estimate(n);
+    if (n.numbers.Settled() || budget_->Tick())
+      return;
+    const Bits region = c.large.region[0];
+    if (c.heap == 0) {
+      if (const Symmetry s = HalfTurnSymmetry(region); s != Symmetry::kNone) {
+        records_.Store(region, 0, s == Symmetry::kFirstWins);
+        n.numbers = ProofNumbers::SettledAs(s == Symmetry::kFirstWins);
+        return;
+      }
+    }
+    std::vector<Child> replies;
+    if (Replies(c.large, c.heap, replies)) {
+      records_.Store(region, c.heap, true);
+      n.numbers = ProofNumbers::SettledAs(true);
+      return;
+    }
+    std::vector<Node> children(replies.size());
+    for (std::size_t k = 0; k < replies.size(); ++k) {
+      children[k].position = replies[k];
+      Estimate(children[k]);
+    }
+    for (;;) {
+      // The mover wins through any reply lost for the opponent, and loses only if all are won.
+      ProofNumbers now{ProofNumbers::kNever, 0};
+      std::uint32_t runnerUp = ProofNumbers::kNever;
+      Node* best = nullptr;
+      for (Node& child : children) {
+        const std::uint32_t d = child.numbers.disproof;
+        if (d < now.proof || (lastAmongEquals_ && d == now.proof && best != nullptr)) {
+          runnerUp = now.proof;
+          now.proof = d;
+          best = &child;
+        } else if (d < runnerUp) {
+          runnerUp = d;
+        }
+        now.disproof = std::min(ProofNumbers::kNever - 1, now.disproof + child.numbers.proof);
+      }
+      if (now.Settled()) {
+        records_.Store(region, c.heap, now.proof == 0);
+        n.numbers = ProofNumbers::SettledAs(now.proof == 0);
+        return;
+      }
+      n.numbers = now;
+      if (now.proof >= limits.proof || now.disproof >= limits.disproof) {
+        proofs_.Store(ProofKey(c), now);
+        return;
+      }
+      // The best reply's limits: the proof of the opponent's win may grow until the mover's
+      // disproof reaches its limit, and the disproof until it passes the runner-up's by a
+      // quarter, when that reply goes first.
+      const ProofNumbers childLimits{
+          static_cast<std::uint32_t>(std::min<std::uint64_t>(
+              ProofNumbers::kNever,
+              std::uint64_t{limits.disproof} - now.disproof + best->numbers.proof)),
+          std::min(limits.proof,
+                   static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                       ProofNumbers::kNever, std::uint64_t{runnerUp} + runnerUp / 4 + 1)))};
+      Deepen(*best, childLimits);
+      if (budget_->Expired())
+        return;
+    }
+  }
+
   int smallRegion_;
+  int proofCells_;
+  bool lastAmongEquals_ = false;
   SearchBudget* budget_;
   // Regions of few cells come in few shapes, which a table small enough to stay in the
   // processor's cache holds all of.
@@ -591,6 +817,7 @@ class alignas(64) FreeSearch {
   ValueCache fewCellValues_;
   std::array<Bits, kCellBits + 1> killers_{};  // by the cells of the region
   RecordTable& records_;
+  ProofTable proofs_;
 };
 
 }  // namespace
@@ -599,7 +826,7 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
   // Small positions need small tables, which cost little to clear.
   const int tableBits = std::clamp(PopCount(empty) - 4, 10, 22);
   RecordTable records(tableBits - 1);
-  FreeSearch search(budget, records, tableBits, options.smallRegionCells);
+  FreeSearch search(budget, records, tableBits, options.smallRegionCells, options.proofCells);
   CoreAnswer answer;
   Bits centre = 0;
   if (const Symmetry s = HalfTurnSymmetry(empty, &centre); s != Symmetry::kNone) {
@@ -623,24 +850,56 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
   }
   const bool twoThreads =
       PopCount(empty) >= options.freeHelperCells && std::thread::hardware_concurrency() > 1;
+  bool wins = false;
   if (!twoThreads) {
-    const bool wins = search.Wins(large, heap);
-    if (budget.Expired())
-      return answer;
-    if (!wins) {
-      answer.outcome = Outcome::kMoverLoses;
-      return answer;
+    wins = search.Prove(large, heap);
+  } else {
+    // A second search of the same position, which takes the last of equally promising replies
+    // where the first takes the first: the two go different ways and share what they settle.
+    // Whichever settles the position first stops the other.
+    std::atomic<bool> settled = false;
+    const double limit = budget.Limit();
+    SearchBudget mainBudget(limit, &settled);
+    SearchBudget helperBudget(limit, &settled);
+    FreeSearch helper(helperBudget, records, tableBits, options.smallRegionCells,
+                      options.proofCells);
+    helper.TakeLastAmongEquals();
+    bool helperWins = false;
+    bool helperDone = false;
+    std::thread other([&] {
+      helperWins = helper.Prove(large, heap);
+      helperDone = !helperBudget.Expired();
+      if (helperDone)
+        settled = true;
+    });
+    search.UseBudget(mainBudget);
+    wins = search.Prove(large, heap);
+    const bool mainDone = !mainBudget.Expired();
+    if (mainDone)
+      settled = true;
+    other.join();
+    search.UseBudget(budget);
+    budget.AddNodes(mainBudget.Nodes() + helperBudget.Nodes());
+    if (!mainDone) {
+      if (!helperDone) {
+        budget.Expire();
+        return answer;
+      }
+      wins = helperWins;
     }
   }
+  if (budget.Expired())
+    return answer;
+  if (!wins) {
+    answer.outcome = Outcome::kMoverLoses;
+    return answer;
+  }
 
-  // A winning placement: one that leaves a position lost for the opponent. Placements that
-  // leave the same position are tried once.
-  struct RootMove {
-    FreeSearch::Child child;
-    int cell = 0;
-    bool vertical = false;
-  };
-  std::vector<RootMove> moves;
+  // A winning placement: one that leaves a position lost for the opponent, which the search
+  // has settled and left in the tables. Placements that leave the same position are looked at
+  // once.
+  std::vector<FreeSearch::Child> children;
+  std::vector<std::pair<int, bool>> placements;
   std::vector<std::uint64_t> keys;
   ForEachPlacement(empty, [&](int cell, bool vertical, Bits pair) {
     FreeSearch::Child c;
@@ -650,87 +909,25 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
     if (std::find(keys.begin(), keys.end(), key) != keys.end())
       return;
     keys.push_back(key);
-    moves.push_back({c, cell, vertical});
+    children.push_back(c);
+    placements.emplace_back(cell, vertical);
   });
-  std::stable_sort(moves.begin(), moves.end(), [](const RootMove& x, const RootMove& y) {
-    return x.child.cells < y.child.cells;
-  });
-  auto won = [&](const RootMove& m) {
-    answer.outcome = Outcome::kMoverWins;
-    answer.moveCell = m.cell;
-    answer.moveVertical = m.vertical;
-    return answer;
-  };
-  if (!twoThreads) {
-    // The search above has filled the tables; the winning placement is found in them.
-    for (const RootMove& m : moves) {
-      const bool replyWins = search.Wins(m.child.large, m.child.heap);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t k = 0; k < children.size(); ++k) {
+      // Should the tables have lost it, the second pass searches each placement again.
+      const bool lost = pass == 0 ? search.KnownLost(children[k])
+                                  : !search.Prove(children[k].large, children[k].heap);
       if (budget.Expired())
         return answer;
-      if (!replyWins)
-        return won(m);
-    }
-    return answer;  // unreachable for a sound search: a won position has a winning placement
-  }
-
-  // Two threads share the proof that a placement wins: the replies to it are handed out in
-  // turn to the two, and the first reply that one of them finds won for the opponent ends the
-  // proof. The two share what they learn of large regions; each keeps its own values of small
-  // ones. Some placements take far longer to settle than others, so every placement gets a
-  // few nodes first and four times as many each round after, and the first one settled as a
-  // win ends the search.
-  FreeSearch helper(budget, records, tableBits, options.smallRegionCells);
-  constexpr std::int64_t kFirstRootNodes = 1 << 16;
-  enum class Verdict { kLoses, kWins, kOpen };
-  auto replyVerdict = [&](const FreeSearch::Child& child, std::int64_t nodes) {
-    std::vector<FreeSearch::Child> replies;
-    if (search.Replies(child.large, child.heap, replies))
-      return Verdict::kWins;
-    std::atomic<bool> refuted = false;
-    std::atomic<std::size_t> next = 0;
-    const double limit = budget.Limit() > 0 ? std::max(budget.Limit() - budget.Elapsed(), 1e-9) : 0;
-    SearchBudget mainBudget(limit, &refuted, nodes / 2);
-    SearchBudget helperBudget(limit, &refuted, nodes / 2);
-    auto work = [&](FreeSearch& s, SearchBudget& b) {
-      s.UseBudget(b);
-      for (std::size_t k = next++; k < replies.size() && !refuted && !b.Expired(); k = next++) {
-        if (!s.Wins(replies[k].large, replies[k].heap) && !b.Expired())
-          refuted = true;
+      if (lost) {
+        answer.outcome = Outcome::kMoverWins;
+        answer.moveCell = placements[k].first;
+        answer.moveVertical = placements[k].second;
+        return answer;
       }
-    };
-    std::thread other([&] { work(helper, helperBudget); });
-    work(search, mainBudget);
-    other.join();
-    search.UseBudget(budget);
-    budget.AddNodes(mainBudget.Nodes() + helperBudget.Nodes());
-    if (refuted)
-      return Verdict::kWins;
-    if (mainBudget.Expired() || helperBudget.Expired()) {
-      if (budget.TimeUp())
-        budget.Expire();
-      return Verdict::kOpen;
-    }
-    return Verdict::kLoses;
-  };
-  std::vector<bool> open(moves.size(), true);
-  for (std::int64_t nodes = kFirstRootNodes;; nodes *= 4) {
-    bool anyOpen = false;
-    for (std::size_t k = 0; k < moves.size(); ++k) {
-      if (!open[k])
-        continue;
-      const Verdict v = replyVerdict(moves[k].child, nodes);
-      if (budget.Expired())
-        return answer;
-      if (v == Verdict::kLoses)
-        return won(moves[k]);
-      open[k] = v == Verdict::kOpen;
-      anyOpen = anyOpen || open[k];
-    }
-    if (!anyOpen) {
-      answer.outcome = Outcome::kMoverLoses;
-      return answer;
     }
   }
+  return answer;  // unreachable for a sound search: a won position has a winning placement
 }
 
 }  // namespace tatayoko::solver

@@ -128,6 +128,7 @@ struct SearchOptions {
   int helperCells = 30;       // fixed rule: a helper thread from this many empty cells
   int freeHelperCells = 30;   // free rule: the same (below, it cost more than it gained)
   int smallRegionCells = 14;  // free rule: regions up to this size get an exact value
+  int proofCells = 24;        // free rule: proof numbers choose the replies from this size
   // Fixed rule, for tests: one thread only, which finds every second placement after the
   // first of the positions near the top claimed by a thread that never reports back.
   bool claimedElsewhere = false;

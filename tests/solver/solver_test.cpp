@@ -94,6 +94,9 @@ SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int 
     options.freeHelperCells = 10;
   }
   options.smallRegionCells = 0;
+  // With every way asked for, proof numbers choose the replies in every large region; with
+  // large regions alone, only from twelve cells, so that smaller ones go depth first.
+  options.proofCells = way == Way::kAllWays ? 0 : 12;
   options.claimedElsewhere = way == Way::kClaimedElsewhere;
   solver::SearchBudget budget(0);
   const solver::Bits empty = solver::EmptyCells(board, width, height);
@@ -174,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossCase{kFixedRule, Way::kPublic, 150, 9, 17, "FixedLongRuns"},
                       CrossCase{kFixedRule, Way::kClaimedElsewhere, 120, 5, 14,
                                 "FixedClaimedElsewhere"},
-                      CrossCase{kFreeRule, Way::kLargeRegions, 150, 9, 18, "FreeTwoRegions", true}),
+                      CrossCase{kFreeRule, Way::kLargeRegions, 200, 9, 20, "FreeTwoRegions", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The fixed-rule search never tries a placement whose cells the opponent can never cover
