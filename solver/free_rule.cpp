@@ -647,19 +647,11 @@ class alignas(64) FreeSearch {
     return root.numbers.proof == 0;
   }
 
-  // Whether the tables tell that a position is lost for the mover: the values of all but its
-  // largest region, and the outcome of that one beside the heap they make.
+  // Whether the tables tell that a position is lost for the mover.
   bool KnownLost(Child c) {
-    while (c.large.count > 1) {
-      const int k = SmallestRegion(c.large);
-      const int v = records_.ValueOf(c.large.region[static_cast<std::size_t>(k)]);
-      if (v < 0)
-        return false;
-      c.heap ^= v;
-      c.large.region[static_cast<std::size_t>(k)] =
-          c.large.region[static_cast<std::size_t>(--c.large.count)];
-    }
-    return c.large.count == 0 ? c.heap == 0 : Known(c.large.region[0], c.heap) == 0;
+    FoldKnownValues(c);
+    return c.large.count == 0 ? c.heap == 0
+                              : c.large.count == 1 && Known(c.large.region[0], c.heap) == 0;
   }
 
   // Of replies equally near to being settled, try the last first.
@@ -679,7 +671,8 @@ class alignas(64) FreeSearch {
   // is one placement from a win and as many from a loss as the mover has moves: the fewer the
   // opponent's replies to a placement, the sooner it is tried.
   void Estimate(Node& n) {
-    const Child& c = n.position;
+    Child& c = n.position;
+    FoldKnownValues(c);
     int known = -1;
     if (c.large.count == 0)
       known = c.heap != 0;
@@ -707,6 +700,20 @@ class alignas(64) FreeSearch {
     for (int k = 0; k < large.count; ++k)
       cells += PopCount(large.region[static_cast<std::size_t>(k)]);
     return cells;
+  }
+
+  // Folds into the heap the values that the tables know of all but the largest region, the
+  // smallest first, as Deepen values them.
+  void FoldKnownValues(Child& c) {
+    while (c.large.count > 1) {
+      const int k = SmallestRegion(c.large);
+      const int v = records_.ValueOf(c.large.region[static_cast<std::size_t>(k)]);
+      if (v < 0)
+        return;
+      c.heap ^= v;
+      c.large.region[static_cast<std::size_t>(k)] =
+          c.large.region[static_cast<std::size_t>(--c.large.count)];
+    }
   }
 
   static int SmallestRegion(const LargeRegions& large) {
