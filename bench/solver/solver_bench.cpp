@@ -1,7 +1,7 @@
 // Time to solve whole positions, set-up included (the tables are made afresh for every
 // solve). Run with --benchmark_repetitions=N for medians. Every case gives up, and reports
 // an error, after a bound well past its target, so that no run holds the machine for long;
-// the 9 by 9 and 7 by 7 cases take minutes: leave them out with
+// the 9 by 9 case takes minutes and the free 7 by 7 most of a minute: leave them out with
 // --benchmark_filter='-Fixed9x9|Free7x7' unless they are wanted.
 #include <benchmark/benchmark.h>
 
