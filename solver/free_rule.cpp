@@ -512,22 +512,8 @@ class alignas(64) FreeSearch {
       return heap != 0;
     if (budget_->Tick())
       return false;
-    // With several large regions, all but the largest are valued on their own: searched
-    // together they would be searched in every combination of their positions.
-    while (large.count > 1) {
-      int smallest = 0;
-      for (int k = 1; k < large.count; ++k) {
-        if (PopCount(large.region[static_cast<std::size_t>(k)]) <
-            PopCount(large.region[static_cast<std::size_t>(smallest)]))
-          smallest = k;
-      }
-      const Bits region = large.region[static_cast<std::size_t>(smallest)];
-      large.region[static_cast<std::size_t>(smallest)] =
-          large.region[static_cast<std::size_t>(--large.count)];
-      heap ^= LargeValue(region);
-      if (budget_->Expired())
-        return false;
-    }
+    if (!FoldValues(large, heap))
+      return false;
     const Bits region = large.region[0];
     if (const int known = Known(region, heap); known >= 0)
       return known != 0;
@@ -695,15 +681,8 @@ class alignas(64) FreeSearch {
 
   static std::uint64_t ProofKey(const Child& c) { return OutcomeKey(c.large, c.heap) | 1; }
 
-  static int CellsOf(const LargeRegions& large) {
-    int cells = 0;
-    for (int k = 0; k < large.count; ++k)
-      cells += PopCount(large.region[static_cast<std::size_t>(k)]);
-    return cells;
-  }
-
   // Folds into the heap the values that the tables know of all but the largest region, the
-  // smallest first, as Deepen values them.
+  // smallest first, as FoldValues does.
   void FoldKnownValues(Child& c) {
     while (c.large.count > 1) {
       const int k = SmallestRegion(c.large);
@@ -714,6 +693,22 @@ class alignas(64) FreeSearch {
       c.large.region[static_cast<std::size_t>(k)] =
           c.large.region[static_cast<std::size_t>(--c.large.count)];
     }
+  }
+
+  // Folds into the heap the values of all but the largest region, searching them where not
+  // known: searched together, regions would be searched in every combination of their
+  // positions. False when the budget expired on the way.
+  bool FoldValues(LargeRegions& large, int& heap) {
+    while (large.count > 1) {
+      const int k = SmallestRegion(large);
+      const Bits region = large.region[static_cast<std::size_t>(k)];
+      large.region[static_cast<std::size_t>(k)] =
+          large.region[static_cast<std::size_t>(--large.count)];
+      heap ^= LargeValue(region);
+      if (budget_->Expired())
+        return false;
+    }
+    return true;
   }
 
   static int SmallestRegion(const LargeRegions& large) {
@@ -732,26 +727,25 @@ class alignas(64) FreeSearch {
   // until the position as a whole reaches a limit.
   void Deepen(Node& n, ProofNumbers limits) {
     Child& c = n.position;
-    // All but the largest region are valued on their own, as in Wins.
-    while (c.large.count > 1) {
-      const int smallest = SmallestRegion(c.large);
-      const Bits region = c.large.region[static_cast<std::size_t>(smallest)];
-      c.large.region[static_cast<std::size_t>(smallest)] =
-          c.large.region[static_cast<std::size_t>(--c.large.count)];
-      c.heap ^= LargeValue(region);
-      if (budget_->Expired())
-        return;
+    if (!FoldValues(c.large, c.heap))
+      return;
+    if (c.large.count == 0) {
+      n.numbers = ProofNumbers::SettledAs(c.heap != 0);
+      return;
     }
-    if (c.large.count == 1 && CellsOf(c.large) < proofCells_) {
+    const Bits region = c.large.region[0];
+    if (PopCount(region) < proofCells_) {
       const bool wins = Wins(c.large, c.heap);
       if (!budget_->Expired())
         n.numbers = ProofNumbers::SettledAs(wins);
       return;
     }
-    Estimate(n);
-    if (n.numbers.Settled() || budget_->Tick())
+    if (const int known = Known(region, c.heap); known >= 0) {
+      n.numbers = ProofNumbers::SettledAs(known != 0);
       return;
-    const Bits region = c.large.region[0];
+    }
+    if (budget_->Tick())
+      return;
     if (c.heap == 0) {
       if (const Symmetry s = HalfTurnSymmetry(region); s != Symmetry::kNone) {
         records_.Store(region, 0, s == Symmetry::kFirstWins);
