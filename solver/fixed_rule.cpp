@@ -474,11 +474,28 @@ Contested ContestedOf(const Rows& a) {
 // and so on.
 // (A count of placements side by side, of which one opponent move takes away at most two,
 // decided hardly ever more and was dropped.)
-int SureMoves(int safe, const Contested& c, bool first) {
-  const int round = first ? 1 : 0;
+//
+// `behind`: the moves the opponent makes before the side's first; 0 when the side moves
+// first, 1 when second.
+int LayeredShare(const Contested& c, int behind) {
+  // Of n placements taken turn about, the side gets those its turns come to.
+  auto share = [behind](int n) { return std::max(n + 1 - behind, 0) / 2; };
   const int k = c.boxes;
-  return safe + c.guarded + c.guardedCutting + (k + c.loose + c.edges + round) / 2 +
-         (k + c.cutting + round) / 2 + (k + c.cuttingTwice + round) / 2 + (k + round) / 2;
+  return share(k + c.loose + c.edges) + share(k + c.cutting) + share(k + c.cuttingTwice) + share(k);
+}
+int SureMoves(int safe, const Contested& c, bool first) {
+  return safe + c.guarded + c.guardedCutting + LayeredShare(c, first ? 0 : 1);
+}
+
+// The same when the opponent makes two moves in a row before the side's first. The one
+// move more is answered by nothing: either it takes one more of the shared placements
+// before the side gets to choose, or it covers the second cell next to a guarded place
+// before the side has answered the first, so that the guarded place, worth a move and
+// maybe a pair of room, is lost. The side keeps everything else as when moving second.
+int SureMovesTwoBehind(int safe, const Contested& c) {
+  const int guardedLost = c.guardedCutting > 0 ? 2 : (c.guarded > 0 ? 1 : 0);
+  return safe + c.guarded + c.guardedCutting +
+         std::min(LayeredShare(c, 2), LayeredShare(c, 1) - guardedLost);
 }
 
 // The rows of a side's frame in the opposite order: the same position upside down, in which
@@ -546,6 +563,43 @@ void ForgetCells(Bits cells, Bits& a, Bits& b, Hashes& ha, Hashes& hb) {
       hb[s] ^= keys.cell[t][s];
     }
   }
+}
+
+// Of the mover's placements `within`, those that the opponent's reply on cells `reply` and
+// `reply + kStride` of its own frame refutes all at once, by the counts: after any of them
+// and the reply, the mover loses. The views are of the position before both, and `aloneA`
+// holds the sums of the mover's frame.
+//
+// A reply refutes every placement p that leaves its cells open when the counts say so of the
+// position with the reply made and the mover to move twice in a row: after p and the reply
+// the mover is to move again, as if it had made p there and then moved once more. So the
+// opponent, now two moves behind, must be sure of as many moves and pairs of room taken (see
+// SureMovesTwoBehind) as the mover's room there less the pair that p takes. (A placement
+// that takes two pairs, from the middle of an even run, may cost the opponent the room that
+// its cells in that run were counted to take; the count already weighs the one against the
+// other, so the second pair is not credited again.)
+//
+// The placements left are those through a cell of the reply. The search may leave out the
+// refuted ones along with the safe and dominated ones: a placement through a cell of the
+// reply is not safe (the reply's cells are each other's empty horizontal neighbour), and one
+// left out as dominated wins only if the one it is dominated by wins.
+Bits RefutedApart(Bits within, const View& me, const View& them, const AloneSums& aloneA,
+                  int reply) {
+  const auto x = static_cast<unsigned>(CellX(reply));
+  const auto y = static_cast<unsigned>(CellY(reply));
+  const View after = AfterOwnMove(them, aloneA, x, y);
+  const int myRoom =
+      me.room + PairsInRows(after.a, y + 1, y + 2) - PairsInRows(them.a, y + 1, y + 2);
+  int sure = SureMovesTwoBehind(after.safe, ContestedOf(after.a));
+  // As in Outlasts, upside down the count often chooses better; it is asked only where it
+  // can make the difference.
+  if (sure == myRoom - 2)
+    sure = std::max(sure, SureMovesTwoBehind(after.safe, ContestedOf(UpsideDown(after.a))));
+  if (sure < myRoom - 1)
+    return 0;
+  const Keys& keys = TheKeys();
+  const Bits cells = OneBit(keys.transposed[reply]) | OneBit(keys.transposed[reply + kStride]);
+  return within & ~(cells | (cells >> kStride));
 }
 
 // Where several threads search the same position near the top of the tree, they share out
@@ -764,13 +818,23 @@ class alignas(64) FixedSearch {
       table_.Store(key, false, 0);
       return false;
     }
+    // In a position likely lost, the opponent's killers one depth down are asked whether they
+    // refute whole groups of placements at once; only the placements left are searched.
+    Bits searched = candidates;
+    if (won < 0 && likelyLost) {
+      searched = NotRefutedApart(candidates, b, me, them, aloneA, ply);
+      if (searched == 0) {
+        table_.Store(key, false, 0);
+        return false;
+      }
+    }
     // Then the placements in the search order, the first few of them: those further down
     // hardly ever settle the position. The count costs about as much as a position, and for a
     // placement that leaves the mover many safe placements short it hardly ever settles
     // anything either. The placements not asked are left to the positions after them, which
     // ask only if the search gets there. In a position likely lost the placements are only
     // put in order.
-    for (Bits m = candidates; won < 0 && m != 0; m &= m - 1)
+    for (Bits m = searched; won < 0 && m != 0; m &= m - 1)
       queue(LowestBit(m));
     for (int n = 0; won < 0 && !likelyLost && n < std::min(count, kPlacementsAsked); ++n) {
       const auto i = static_cast<std::size_t>(order[n]);
@@ -830,6 +894,21 @@ class alignas(64) FixedSearch {
   }
 
  private:
+  // Of the mover's placements `within`, those that the opponent's killers one depth down,
+  // seen as replies here (see RefutedApart), do not refute all at once. The position's
+  // frames are `a` (through the views and `aloneA`, the sums of `a`) and `b`.
+  Bits NotRefutedApart(Bits within, Bits b, const View& me, const View& them,
+                       const AloneSums& aloneA, int ply) const {
+    for (const int k : killers_[static_cast<std::size_t>(ply + 1)]) {
+      // The killer is a placement of the opponent's frame, on cells k and k + kStride of `b`.
+      if (k >= 0 && ((b >> k) & 1) != 0 && ((b >> (k + kStride)) & 1) != 0)
+        within &= ~RefutedApart(within, me, them, aloneA, k);
+      if (within == 0)
+        break;
+    }
+    return within;
+  }
+
   SearchBudget& budget_;
   TranspositionTable& table_;
   ClaimTable* claims_;
@@ -857,6 +936,16 @@ class alignas(64) FixedSearch {
 };
 
 }  // namespace
+
+Bits RefutedAtOnce(Bits empty, int replyCell) {
+  const Bits b = Transpose(empty);
+  const Rows rowsA = RowsOf(empty);
+  const Rows rowsB = RowsOf(b);
+  const AloneSums aloneA = AloneSumsOf(rowsA);
+  const View me = ViewOf(rowsA, rowsB, AloneSumsOf(rowsB));
+  const View them = ViewOf(rowsB, rowsA, aloneA);
+  return RefutedApart(VerticalPairs(empty), me, them, aloneA, TheKeys().transposed[replyCell]);
+}
 
 CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
                           const SearchOptions& options) {

@@ -141,6 +141,12 @@ inline constexpr int kMinSmallRegionCells = 6;
 CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
                           const SearchOptions& options = {});
 
+// Fixed rule, for tests: the placements of the mover, placing vertically in `empty`, that
+// the opponent's horizontal placement on `replyCell` and the cell to its right refutes all
+// at once by the counts, as bits of their upper cells: once the reply is made, each leaves
+// the mover lost.
+Bits RefutedAtOnce(Bits empty, int replyCell);
+
 // Free rule: both place either way.
 CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& options = {});
 

@@ -281,6 +281,40 @@ TEST(FixedRuleCounts, RoomTakenTwiceFromOneRun) {
   }
 }
 
+// In a position likely lost, the search asks whether one reply of the opponent refutes many
+// of the mover's placements at once; every placement it names must leave the mover lost once
+// the reply is made.
+TEST(FixedRuleCounts, OneReplyRefutesManyPlacements) {
+  std::mt19937 rng(77);
+  int refuted = 0;
+  for (int n = 0; n < 120; ++n) {
+    const RandomBoard b = MakeBoard(rng, 7, 18);
+    ReferenceSearch reference(b.width, b.height, kFixedRule);
+    for (const auto& [board, mover] : reference.Reachable(b.cells, 1)) {
+      if (mover != 1)
+        continue;
+      const solver::Bits empty = solver::EmptyCells(board, b.width, b.height);
+      for (const int reply : LegalSlots(board, b.width, b.height, kFixedRule, 2)) {
+        const Placement r = DecodeSlot(reply);
+        const solver::Bits placements =
+            solver::RefutedAtOnce(empty, solver::BitIndex(r.x - 1, r.y - 1));
+        for (solver::Bits m = placements; m != 0; m &= m - 1) {
+          const int cell = solver::LowestBit(m);
+          const int slot =
+              EncodeSlot({kVertical, solver::CellX(cell) + 1, solver::CellY(cell) + 1});
+          const Grid after = WithDomino(board, slot);
+          ASSERT_TRUE(IsOpen(board, DecodeSlot(slot)) && IsOpen(after, r))
+              << "board " << n << ": slot " << slot << " is not open beside reply " << reply;
+          ++refuted;
+          EXPECT_FALSE(reference.MoverWins(WithDomino(after, reply), 1))
+              << "board " << n << ": slot " << slot << ", reply " << reply;
+        }
+      }
+    }
+  }
+  EXPECT_GT(refuted, 1000);
+}
+
 // Boards that a half turn maps onto themselves are settled under the free rule without a
 // search: the second player answers every placement with its twin, unless a placement lies
 // across the centre, which the first player then takes. Checked against the plain search on
