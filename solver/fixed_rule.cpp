@@ -326,7 +326,14 @@ Bits AlongColumns(Bits from, Bits within, bool up) {
   }
 }
 
-Contested ContestedOf(const Rows& a) {
+// Where the contested placements found by ContestedOf lie, for a caller that asks which of
+// the opponent's placements touch which of them.
+struct Footprint {
+  std::array<Rows, 4> worth{};  // the cells of boxes and loose placements and edges, by worth - 1
+  Rows guarded{};               // the cells above and below guarded places
+};
+
+Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
   // Only the rows from the first to the last with a cell in them need looking at.
   std::size_t first = kFirstRow;
   std::size_t last = kLastRow;
@@ -373,6 +380,10 @@ Contested ContestedOf(const Rows& a) {
       continue;
     taken[i] |= pair;
     taken[i + 1] |= pair;
+    if (fp != nullptr) {
+      fp->worth[3][i] |= pair;
+      fp->worth[3][i + 1] |= pair;
+    }
     ++c.boxes;
   }
   Rows cut{};  // cells that take room from the opponent: of guarded places and cutting ones
@@ -392,6 +403,10 @@ Contested ContestedOf(const Rows& a) {
       cut[i - 1] |= cell;
       cut[i + 1] |= cell;
       ++c.guardedCutting;
+    }
+    if (fp != nullptr) {
+      fp->guarded[i - 1] |= cell;
+      fp->guarded[i + 1] |= cell;
     }
   }
   // Pairs of rows that may still hold a placement; a pair that has none left stays out.
@@ -430,6 +445,11 @@ Contested ContestedOf(const Rows& a) {
         const unsigned near = cell | (cell << 1) | (cell >> 1);
         top |= near;
         bottom |= near;
+        if (fp != nullptr) {
+          Rows& w = fp->worth[twice ? 2 : 1];
+          w[i] |= cell;
+          w[i + 1] |= cell;
+        }
         m &= ~((cell << 2) - 1);  // the cells to its right, beyond its neighbour
       }
       taken[i] = top;
@@ -445,6 +465,10 @@ Contested ContestedOf(const Rows& a) {
     const unsigned near = chosen | (chosen << 1) | (chosen >> 1);
     taken[i] |= near;
     taken[i + 1] |= near;
+    if (fp != nullptr) {
+      fp->worth[0][i] |= chosen;
+      fp->worth[0][i + 1] |= chosen;
+    }
     c.loose += t.cells[chosen];
   }
   // Last, the edges, on unsafe cells neither used nor next to one used in the row.
@@ -456,6 +480,8 @@ Contested ContestedOf(const Rows& a) {
       continue;
     const unsigned near = cell | (cell << 1) | (cell >> 1);
     taken[i] |= near;
+    if (fp != nullptr)
+      fp->worth[0][i] |= cell;
     cut[i] |= cell;
     ++c.edges;
   }
@@ -527,7 +553,9 @@ bool Outlasts(const Rows& a, int safe, int room, bool first) {
 
 // The view of the side after its own placement at (x, y) and (x, y + 1) of `a`; `alone`
 // holds the sums of `v.b`.
-View AfterOwnMove(const View& v, const AloneSums& alone, unsigned x, unsigned y) {
+// (Always inline: a call would copy the views once more.)
+[[gnu::always_inline]] inline View AfterOwnMove(const View& v, const AloneSums& alone, unsigned x,
+                                                unsigned y) {
   View n = v;
   const std::size_t ia = y + 1;
   const std::size_t ib = x + 1;
@@ -568,21 +596,24 @@ void ForgetCells(Bits cells, Bits& a, Bits& b, Hashes& ha, Hashes& hb) {
 // Of the mover's placements `within`, those that the opponent's reply on cells `reply` and
 // `reply + kStride` of its own frame refutes all at once, by the counts: after any of them
 // and the reply, the mover loses. The views are of the position before both, and `aloneA`
-// holds the sums of the mover's frame.
+// holds the sums of the mover's frame. Only placements that leave the reply's cells open are
+// looked at; none of the others is safe (the reply's cells are each other's empty horizontal
+// neighbour), so the search may leave the refuted ones out along with the safe ones, and
+// with the dominated ones, each of which wins only if the one it is dominated by wins.
 //
-// A reply refutes every placement p that leaves its cells open when the counts say so of the
-// position with the reply made and the mover to move twice in a row: after p and the reply
-// the mover is to move again, as if it had made p there and then moved once more. So the
-// opponent, now two moves behind, must be sure of as many moves and pairs of room taken (see
-// SureMovesTwoBehind) as the mover's room there less the pair that p takes. (A placement
-// that takes two pairs, from the middle of an even run, may cost the opponent the room that
-// its cells in that run were counted to take; the count already weighs the one against the
-// other, so the second pair is not credited again.)
+// The counts are those of the position with the reply made, in which the mover, having made
+// its placement p, is to move again. Whatever p is, it is one move more for the mover: the
+// opponent is then two moves behind (see SureMovesTwoBehind) and must still be sure of as
+// many moves and pairs of room taken as the mover's room there less the pair that p takes.
+// (A placement that takes two pairs, from the middle of an even run, may cost the opponent
+// the room that its cells in that run were counted to take; the count already weighs the one
+// against the other, so the second pair is not credited.)
 //
-// The placements left are those through a cell of the reply. The search may leave out the
-// refuted ones along with the safe and dominated ones: a placement through a cell of the
-// reply is not safe (the reply's cells are each other's empty horizontal neighbour), and one
-// left out as dominated wins only if the one it is dominated by wins.
+// Short of that, p is judged by what it touches. Moving second, the opponent is sure of its
+// count less what p takes away: one of the shared placements (boxes, loose placements and
+// edges), whose worth in the turn-about share is known, or none, when p covers no cell of
+// them. A placement next to a guarded place leaves the opponent an answer to make while the
+// mover moves again, which is the case of the count two moves behind.
 Bits RefutedApart(Bits within, const View& me, const View& them, const AloneSums& aloneA,
                   int reply) {
   const auto x = static_cast<unsigned>(CellX(reply));
@@ -590,16 +621,48 @@ Bits RefutedApart(Bits within, const View& me, const View& them, const AloneSums
   const View after = AfterOwnMove(them, aloneA, x, y);
   const int myRoom =
       me.room + PairsInRows(after.a, y + 1, y + 2) - PairsInRows(them.a, y + 1, y + 2);
-  int sure = SureMovesTwoBehind(after.safe, ContestedOf(after.a));
+  Footprint fp;
+  const Contested c = ContestedOf(after.a, &fp);
+  int sure = SureMovesTwoBehind(after.safe, c);
   // As in Outlasts, upside down the count often chooses better; it is asked only where it
   // can make the difference.
   if (sure == myRoom - 2)
     sure = std::max(sure, SureMovesTwoBehind(after.safe, ContestedOf(UpsideDown(after.a))));
-  if (sure < myRoom - 1)
-    return 0;
   const Keys& keys = TheKeys();
   const Bits cells = OneBit(keys.transposed[reply]) | OneBit(keys.transposed[reply + kStride]);
-  return within & ~(cells | (cells >> kStride));
+  const Bits apart = within & ~(cells | (cells >> kStride));
+  if (sure >= myRoom - 1)
+    return apart;
+  const int spare = SureMoves(after.safe, c, false) - (myRoom - 1);  // what p may take away
+  if (spare < 0)
+    return 0;
+  // Taking away a shared placement worth w takes one out of each of the first w layers of the
+  // share, and the side moving second loses one move's worth in each layer it leaves odd.
+  const int k = c.boxes;
+  const std::array<int, 4> layers = {k + c.loose + c.edges, k + c.cutting, k + c.cuttingTwice, k};
+  std::array<int, 4> cost{};  // by worth - 1
+  for (std::size_t w = 0; w < layers.size(); ++w) {
+    const int lost = layers[w] > 0 && layers[w] % 2 == 0 ? 1 : 0;
+    cost[w] = (w > 0 ? cost[w - 1] : 0) + lost;
+  }
+  Bits refuted = 0;
+  for (Bits m = apart; m != 0; m &= m - 1) {
+    const int i = LowestBit(m);
+    // p covers cells (x, y) and (x, y + 1) of the mover's frame, so cells y and y + 1 of row x
+    // of the opponent's. No placement of the mover touches two shared placements.
+    const auto row = static_cast<std::size_t>(CellX(i)) + 1;
+    const unsigned covers = 3u << CellY(i);
+    if ((fp.guarded[row] & covers) != 0)
+      continue;
+    int takes = 0;
+    for (std::size_t w = 0; w < fp.worth.size(); ++w) {
+      if ((fp.worth[w][row] & covers) != 0)
+        takes = cost[w];
+    }
+    if (takes <= spare)
+      refuted |= OneBit(i);
+  }
+  return refuted;
 }
 
 // Where several threads search the same position near the top of the tree, they share out
@@ -821,8 +884,9 @@ class alignas(64) FixedSearch {
     // In a position likely lost, the opponent's killers one depth down are asked whether they
     // refute whole groups of placements at once; only the placements left are searched.
     Bits searched = candidates;
+    Bits testedReplies = 0;
     if (won < 0 && likelyLost) {
-      searched = NotRefutedApart(candidates, b, me, them, aloneA, ply);
+      searched = NotRefutedApart(candidates, b, me, them, aloneA, ply, testedReplies);
       if (searched == 0) {
         table_.Store(key, false, 0);
         return false;
@@ -866,6 +930,8 @@ class alignas(64) FixedSearch {
     Bits tried = 0;  // bit n: placement n was tried by this thread
     for (int pass = 0; pass < (claims != nullptr ? 2 : 1); ++pass) {
       for (int n = 0; n < count; ++n) {
+        if (((searched >> order[n]) & 1) == 0)
+          continue;
         if (claims != nullptr) {
           if (((tried >> n) & 1) != 0 || (pass == 0 && n > 0 && !ClaimTable::Claim(claims, n)))
             continue;
@@ -880,6 +946,13 @@ class alignas(64) FixedSearch {
                                     ((askedCells >> i) & 1) != 0, !likelyLost && n == 0);
         if (budget_.Expired())
           return false;
+        // The placement's refutation is now the first killer one depth down, and it may
+        // refute more of the placements still to search.
+        if (replyWins && likelyLost) {
+          searched = NotRefutedApart(searched, b, me, them, aloneA, ply, testedReplies);
+          if (searched == 0)
+            break;
+        }
         if (!replyWins) {
           table_.Store(key, true, WorkOf(budget_.Nodes() - before));
           Remember(killers, i);
@@ -896,12 +969,16 @@ class alignas(64) FixedSearch {
  private:
   // Of the mover's placements `within`, those that the opponent's killers one depth down,
   // seen as replies here (see RefutedApart), do not refute all at once. The position's
-  // frames are `a` (through the views and `aloneA`, the sums of `a`) and `b`.
+  // frames are `a` (through the views and `aloneA`, the sums of `a`) and `b`. `tested` holds
+  // the killers already asked in this position, which are not asked again.
   Bits NotRefutedApart(Bits within, Bits b, const View& me, const View& them,
-                       const AloneSums& aloneA, int ply) const {
+                       const AloneSums& aloneA, int ply, Bits& tested) const {
     for (const int k : killers_[static_cast<std::size_t>(ply + 1)]) {
       // The killer is a placement of the opponent's frame, on cells k and k + kStride of `b`.
-      if (k >= 0 && ((b >> k) & 1) != 0 && ((b >> (k + kStride)) & 1) != 0)
+      if (k < 0 || ((tested >> k) & 1) != 0)
+        continue;
+      tested |= OneBit(k);
+      if (((b >> k) & 1) != 0 && ((b >> (k + kStride)) & 1) != 0)
         within &= ~RefutedApart(within, me, them, aloneA, k);
       if (within == 0)
         break;
