@@ -745,9 +745,10 @@ constexpr int kLongShot = 8;
 // 8 by 7 board one in eight is more than 12 short, and none of those settles anything.
 constexpr int kPositionLongShot = 12;
 // How many placements, first in the search order, the search asks at once whether they
-// settle the position. Asking six instead of all made the search of the empty 8 by 8 board
-// 1% larger but left out a tenth of the counts; asking four made it 3% larger.
-constexpr int kPlacementsAsked = 6;
+// settle the position. Since likely lost positions are refuted by whole groups of placements
+// (see RefutedApart), three need 2-8% fewer instructions than six on the empty 8 by 7 and
+// 8 by 8 boards, for 1-3% more positions; two or one need more again.
+constexpr int kPlacementsAsked = 3;
 
 // On cache lines of its own (see SearchBudget): the searches of two threads may lie side by
 // side, and each writes its killers all the time.
