@@ -597,9 +597,9 @@ void ForgetCells(Bits cells, Bits& a, Bits& b, Hashes& ha, Hashes& hb) {
 // `reply + kStride` of its own frame refutes all at once, by the counts: after any of them
 // and the reply, the mover loses. The views are of the position before both, and `aloneA`
 // holds the sums of the mover's frame. Only placements that leave the reply's cells open are
-// looked at; none of the others is safe (the reply's cells are each other's empty horizontal
-// neighbour), so the search may leave the refuted ones out along with the safe ones, and
-// with the dominated ones, each of which wins only if the one it is dominated by wins.
+// looked at. As every refuted placement loses, the search may leave them out along with the
+// safe and the dominated ones: where the mover wins, a placement that is none of the three
+// still wins.
 //
 // The counts are those of the position with the reply made, in which the mover, having made
 // its placement p, is to move again. Whatever p is, it is one move more for the mover: the
