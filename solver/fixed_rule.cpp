@@ -503,11 +503,17 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
 //
 // `behind`: the moves the opponent makes before the side's first; 0 when the side moves
 // first, 1 when second.
+// The layers: how many of the shared placements are worth at least 1, 2, 3 and 4.
+std::array<int, 4> Layers(const Contested& c) {
+  const int k = c.boxes;
+  return {k + c.loose + c.edges, k + c.cutting, k + c.cuttingTwice, k};
+}
 int LayeredShare(const Contested& c, int behind) {
   // Of n placements taken turn about, the side gets those its turns come to.
-  auto share = [behind](int n) { return std::max(n + 1 - behind, 0) / 2; };
-  const int k = c.boxes;
-  return share(k + c.loose + c.edges) + share(k + c.cutting) + share(k + c.cuttingTwice) + share(k);
+  int share = 0;
+  for (const int n : Layers(c))
+    share += std::max(n + 1 - behind, 0) / 2;
+  return share;
 }
 int SureMoves(int safe, const Contested& c, bool first) {
   return safe + c.guarded + c.guardedCutting + LayeredShare(c, first ? 0 : 1);
@@ -638,8 +644,7 @@ Bits RefutedApart(Bits within, const View& me, const View& them, const AloneSums
     return 0;
   // Taking away a shared placement worth w takes one out of each of the first w layers of the
   // share, and the side moving second loses one move's worth in each layer it leaves odd.
-  const int k = c.boxes;
-  const std::array<int, 4> layers = {k + c.loose + c.edges, k + c.cutting, k + c.cuttingTwice, k};
+  const std::array<int, 4> layers = Layers(c);
   std::array<int, 4> cost{};  // by worth - 1
   for (std::size_t w = 0; w < layers.size(); ++w) {
     const int lost = layers[w] > 0 && layers[w] % 2 == 0 ? 1 : 0;

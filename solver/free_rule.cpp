@@ -634,11 +634,7 @@ class alignas(64) FreeSearch {
   }
 
   // Whether the tables tell that a position is lost for the mover.
-  bool KnownLost(Child c) {
-    FoldKnownValues(c);
-    return c.large.count == 0 ? c.heap == 0
-                              : c.large.count == 1 && Known(c.large.region[0], c.heap) == 0;
-  }
+  bool KnownLost(Child c) { return KnownOutcome(c) == 0; }
 
   // Of replies equally near to being settled, try the last first.
   void TakeLastAmongEquals() { lastAmongEquals_ = true; }
@@ -658,13 +654,7 @@ class alignas(64) FreeSearch {
   // opponent's replies to a placement, the sooner it is tried.
   void Estimate(Node& n) {
     Child& c = n.position;
-    FoldKnownValues(c);
-    int known = -1;
-    if (c.large.count == 0)
-      known = c.heap != 0;
-    else if (c.large.count == 1)
-      known = Known(c.large.region[0], c.heap);
-    if (known >= 0) {
+    if (const int known = KnownOutcome(c); known >= 0) {
       n.numbers = ProofNumbers::SettledAs(known != 0);
       return;
     }
@@ -677,6 +667,15 @@ class alignas(64) FreeSearch {
           static_cast<std::uint32_t>(PopCount(HorizontalPairs(r)) + PopCount(VerticalPairs(r)));
     }
     n.numbers = {1, std::max(moves, 1u)};
+  }
+
+  // Whether the mover wins a position as far as the tables tell (-1: they do not), with the
+  // values they know folded into its heap.
+  int KnownOutcome(Child& c) {
+    FoldKnownValues(c);
+    if (c.large.count == 0)
+      return c.heap != 0 ? 1 : 0;
+    return c.large.count == 1 ? Known(c.large.region[0], c.heap) : -1;
   }
 
   static std::uint64_t ProofKey(const Child& c) { return OutcomeKey(c.large, c.heap) | 1; }

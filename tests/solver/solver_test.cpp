@@ -180,39 +180,52 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossCase{kFreeRule, Way::kLargeRegions, 200, 9, 20, "FreeTwoRegions", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Calls `check(board, b, reference, n)` for every position, with the vertical player to move,
+// of `boards` random boards under the fixed rule; `b` is board n as made, `reference` its
+// plain search.
+template <typename Check>
+void ForEachVerticalPosition(unsigned seed, int boards, int maxSide, int maxEmpty, Check check) {
+  std::mt19937 rng(seed);
+  for (int n = 0; n < boards; ++n) {
+    const RandomBoard b = MakeBoard(rng, maxSide, maxEmpty);
+    ReferenceSearch reference(b.width, b.height, kFixedRule);
+    for (const auto& [board, mover] : reference.Reachable(b.cells, 1)) {
+      if (mover == 1)
+        check(board, b, reference, n);
+    }
+  }
+}
+
 // The fixed-rule search never tries a placement whose cells the opponent can never cover
 // while the mover has another one. That is sound only if such a placement is never the
 // sole winning one, which this checks on every position of many boards.
 TEST(SafePlacement, NeverTheOnlyWinningPlacement) {
-  std::mt19937 rng(99);
   int checked = 0;
-  for (int n = 0; n < 150; ++n) {
-    const RandomBoard b = MakeBoard(rng, 5, 16);
-    ReferenceSearch reference(b.width, b.height, kFixedRule);
-    for (const auto& [board, mover] : reference.Reachable(b.cells, 1)) {
-      if (mover != 1 || !reference.MoverWins(board, 1))
-        continue;
-      auto coverable = [&](int x, int y) {
-        return board(x - 1, y) == kEmpty || board(x + 1, y) == kEmpty;
-      };
-      bool hasSafe = false;
-      bool otherWins = false;
-      bool hasOther = false;
-      for (const int slot : LegalSlots(board, b.width, b.height, kFixedRule, 1)) {
-        const Placement p = DecodeSlot(slot);
-        if (!coverable(p.x, p.y) && !coverable(p.x, p.y + 1)) {
-          hasSafe = true;
-          continue;
+  ForEachVerticalPosition(
+      99, 150, 5, 16,
+      [&](const Grid& board, const RandomBoard& b, ReferenceSearch& reference, int n) {
+        if (!reference.MoverWins(board, 1))
+          return;
+        auto coverable = [&](int x, int y) {
+          return board(x - 1, y) == kEmpty || board(x + 1, y) == kEmpty;
+        };
+        bool hasSafe = false;
+        bool otherWins = false;
+        bool hasOther = false;
+        for (const int slot : LegalSlots(board, b.width, b.height, kFixedRule, 1)) {
+          const Placement p = DecodeSlot(slot);
+          if (!coverable(p.x, p.y) && !coverable(p.x, p.y + 1)) {
+            hasSafe = true;
+            continue;
+          }
+          hasOther = true;
+          otherWins = otherWins || !reference.MoverWins(WithDomino(board, slot), 2);
         }
-        hasOther = true;
-        otherWins = otherWins || !reference.MoverWins(WithDomino(board, slot), 2);
-      }
-      if (hasSafe && hasOther) {
-        ++checked;
-        EXPECT_TRUE(otherWins) << "board " << n;
-      }
-    }
-  }
+        if (hasSafe && hasOther) {
+          ++checked;
+          EXPECT_TRUE(otherWins) << "board " << n;
+        }
+      });
   EXPECT_GT(checked, 1000);
 }
 
@@ -222,39 +235,34 @@ TEST(SafePlacement, NeverTheOnlyWinningPlacement) {
 // empty and the upper placement's own upper cell has no empty neighbour in its row. The
 // other placement must then win whenever the one left out does.
 TEST(DominatedPlacement, NeighbourInTheColumnWinsWheneverItWins) {
-  std::mt19937 rng(2024);
   int checked = 0;
   int leftOutWins = 0;
-  for (int n = 0; n < 200; ++n) {
-    const RandomBoard b = MakeBoard(rng, 6, 16);
-    ReferenceSearch reference(b.width, b.height, kFixedRule);
-    for (const auto& [board, mover] : reference.Reachable(b.cells, 1)) {
-      if (mover != 1)
-        continue;
-      auto empty = [&](int x, int y) { return y >= 1 && y <= b.height && board(x, y) == kEmpty; };
-      auto alone = [&](int x, int y) { return !empty(x - 1, y) && !empty(x + 1, y); };
-      auto wins = [&](int x, int y) {
-        return !reference.MoverWins(WithDomino(board, EncodeSlot({kVertical, x, y})), 2);
-      };
-      for (const int slot : LegalSlots(board, b.width, b.height, kFixedRule, 1)) {
-        const Placement q = DecodeSlot(slot);
-        const bool belowTop = empty(q.x, q.y - 1) && !empty(q.x, q.y - 2) && alone(q.x, q.y + 1);
-        const bool aboveBottom = empty(q.x, q.y + 2) && !empty(q.x, q.y + 3) && alone(q.x, q.y);
-        if (!belowTop && !aboveBottom)
-          continue;
-        ++checked;
-        if (!wins(q.x, q.y))
-          continue;
-        ++leftOutWins;
-        if (belowTop) {
-          EXPECT_TRUE(wins(q.x, q.y - 1)) << "board " << n << ", below the top of a run";
+  ForEachVerticalPosition(
+      2024, 200, 6, 16,
+      [&](const Grid& board, const RandomBoard& b, ReferenceSearch& reference, int n) {
+        auto empty = [&](int x, int y) { return y >= 1 && y <= b.height && board(x, y) == kEmpty; };
+        auto alone = [&](int x, int y) { return !empty(x - 1, y) && !empty(x + 1, y); };
+        auto wins = [&](int x, int y) {
+          return !reference.MoverWins(WithDomino(board, EncodeSlot({kVertical, x, y})), 2);
+        };
+        for (const int slot : LegalSlots(board, b.width, b.height, kFixedRule, 1)) {
+          const Placement q = DecodeSlot(slot);
+          const bool belowTop = empty(q.x, q.y - 1) && !empty(q.x, q.y - 2) && alone(q.x, q.y + 1);
+          const bool aboveBottom = empty(q.x, q.y + 2) && !empty(q.x, q.y + 3) && alone(q.x, q.y);
+          if (!belowTop && !aboveBottom)
+            continue;
+          ++checked;
+          if (!wins(q.x, q.y))
+            continue;
+          ++leftOutWins;
+          if (belowTop) {
+            EXPECT_TRUE(wins(q.x, q.y - 1)) << "board " << n << ", below the top of a run";
+          }
+          if (aboveBottom) {
+            EXPECT_TRUE(wins(q.x, q.y + 1)) << "board " << n << ", above the bottom of a run";
+          }
         }
-        if (aboveBottom) {
-          EXPECT_TRUE(wins(q.x, q.y + 1)) << "board " << n << ", above the bottom of a run";
-        }
-      }
-    }
-  }
+      });
   EXPECT_GT(checked, 1000);
   EXPECT_GT(leftOutWins, 100);
 }
@@ -285,33 +293,28 @@ TEST(FixedRuleCounts, RoomTakenTwiceFromOneRun) {
 // of the mover's placements at once; every placement it names must leave the mover lost once
 // the reply is made.
 TEST(FixedRuleCounts, OneReplyRefutesManyPlacements) {
-  std::mt19937 rng(77);
   int refuted = 0;
-  for (int n = 0; n < 120; ++n) {
-    const RandomBoard b = MakeBoard(rng, 7, 18);
-    ReferenceSearch reference(b.width, b.height, kFixedRule);
-    for (const auto& [board, mover] : reference.Reachable(b.cells, 1)) {
-      if (mover != 1)
-        continue;
-      const solver::Bits empty = solver::EmptyCells(board, b.width, b.height);
-      for (const int reply : LegalSlots(board, b.width, b.height, kFixedRule, 2)) {
-        const Placement r = DecodeSlot(reply);
-        const solver::Bits placements =
-            solver::RefutedAtOnce(empty, solver::BitIndex(r.x - 1, r.y - 1));
-        for (solver::Bits m = placements; m != 0; m &= m - 1) {
-          const int cell = solver::LowestBit(m);
-          const int slot =
-              EncodeSlot({kVertical, solver::CellX(cell) + 1, solver::CellY(cell) + 1});
-          const Grid after = WithDomino(board, slot);
-          ASSERT_TRUE(IsOpen(board, DecodeSlot(slot)) && IsOpen(after, r))
-              << "board " << n << ": slot " << slot << " is not open beside reply " << reply;
-          ++refuted;
-          EXPECT_FALSE(reference.MoverWins(WithDomino(after, reply), 1))
-              << "board " << n << ": slot " << slot << ", reply " << reply;
+  ForEachVerticalPosition(
+      77, 120, 7, 18,
+      [&](const Grid& board, const RandomBoard& b, ReferenceSearch& reference, int n) {
+        const solver::Bits empty = solver::EmptyCells(board, b.width, b.height);
+        for (const int reply : LegalSlots(board, b.width, b.height, kFixedRule, 2)) {
+          const Placement r = DecodeSlot(reply);
+          const solver::Bits placements =
+              solver::RefutedAtOnce(empty, solver::BitIndex(r.x - 1, r.y - 1));
+          for (solver::Bits m = placements; m != 0; m &= m - 1) {
+            const int cell = solver::LowestBit(m);
+            const int slot =
+                EncodeSlot({kVertical, solver::CellX(cell) + 1, solver::CellY(cell) + 1});
+            const Grid after = WithDomino(board, slot);
+            ASSERT_TRUE(IsOpen(board, DecodeSlot(slot)) && IsOpen(after, r))
+                << "board " << n << ": slot " << slot << " is not open beside reply " << reply;
+            ++refuted;
+            EXPECT_FALSE(reference.MoverWins(WithDomino(after, reply), 1))
+                << "board " << n << ": slot " << slot << ", reply " << reply;
+          }
         }
-      }
-    }
-  }
+      });
   EXPECT_GT(refuted, 1000);
 }
 
