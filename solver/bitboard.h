@@ -3,7 +3,9 @@
 // from one row into the next and a shift by ten steps one row.
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "game/types.h"
@@ -21,11 +23,26 @@ constexpr int BitIndex(int x, int y) {
 constexpr Bits OneBit(int index) {
   return Bits{1} << index;
 }
+// The column and row of every bit index, looked up: the searches ask for them in their
+// innermost loops, where a division by ten costs several instructions more.
+struct CellPlaces {
+  std::array<std::uint8_t, 128> x{};
+  std::array<std::uint8_t, 128> y{};
+
+  constexpr CellPlaces() {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      x[i] = static_cast<std::uint8_t>(i % kStride);
+      y[i] = static_cast<std::uint8_t>(i / kStride);
+    }
+  }
+};
+inline constexpr CellPlaces kCellPlaces;
+
 constexpr int CellX(int index) {
-  return index % kStride;
+  return kCellPlaces.x[static_cast<std::size_t>(index)];
 }
 constexpr int CellY(int index) {
-  return index / kStride;
+  return kCellPlaces.y[static_cast<std::size_t>(index)];
 }
 
 inline int PopCount(Bits b) {

@@ -41,7 +41,7 @@ struct Keys {
   std::array<Hashes, kCellBits> cell{};  // by cell, then by symmetry
   std::array<int, kCellBits> transposed{};
 
-  Keys() {
+  constexpr Keys() {
     std::uint64_t seed = 0x9E3779B97F4A7C15ull;
     auto next = [&seed] {
       std::uint64_t z = (seed += 0x9E3779B97F4A7C15ull);
@@ -66,13 +66,10 @@ struct Keys {
   }
 };
 
-const Keys& TheKeys() {
-  static const Keys keys;
-  return keys;
-}
+constexpr Keys kKeys;
 
 Hashes HashOf(Bits cells) {
-  const Keys& keys = TheKeys();
+  const Keys& keys = kKeys;
   Hashes h{};
   while (cells != 0) {
     const int i = LowestBit(cells);
@@ -214,12 +211,16 @@ int PairsInRows(const Rows& r, std::size_t from, std::size_t to) {
     n += t.pairs[r[i]];
   return n;
 }
-int AlonePairsInRows(const Rows& r, std::size_t from, std::size_t to) {
+// The same for the cells with no neighbour in the rows above and below, in the n rows from
+// `from` on, all of them rows of the board. (A window of fixed size, wider than needed at
+// the edges, spares the loop with variable bounds.)
+template <std::size_t n>
+int AlonePairsInRows(const Rows& r, std::size_t from) {
   const RowTables& t = kRowTables;
-  int n = 0;
-  for (std::size_t i = from; i <= to; ++i)
-    n += t.pairs[Alone(r, i)];
-  return n;
+  int pairs = 0;
+  for (std::size_t k = 0; k < n; ++k)
+    pairs += t.pairs[Alone(r, from + k)];
+  return pairs;
 }
 
 constexpr std::size_t kFirstRow = 1;
@@ -310,10 +311,10 @@ Bits BitsOf(const Rows& r) {
   std::uint64_t low = 0;
   for (std::size_t y = 0; y < 6; ++y)
     low |= static_cast<std::uint64_t>(r[y + 1]) << (kStride * y);
-  Bits cells = low;
+  std::uint64_t high = 0;
   for (std::size_t y = 6; y < kMaxSide; ++y)
-    cells |= static_cast<Bits>(r[y + 1]) << (kStride * y);
-  return cells;
+    high |= static_cast<std::uint64_t>(r[y + 1]) << (kStride * (y - 6));
+  return low | static_cast<Bits>(high) << (kStride * 6);
 }
 
 // `from` with the cells of `within` that join it in their columns, going up or down.
@@ -331,6 +332,7 @@ Bits AlongColumns(Bits from, Bits within, bool up) {
 struct Footprint {
   std::array<Rows, 4> worth{};  // the cells of boxes and loose placements and edges, by worth - 1
   Rows guarded{};               // the cells above and below guarded places
+  Rows guardedCutting{};        // those of guarded places that cut
 };
 
 Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
@@ -403,6 +405,10 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
       cut[i - 1] |= cell;
       cut[i + 1] |= cell;
       ++c.guardedCutting;
+      if (fp != nullptr) {
+        fp->guardedCutting[i - 1] |= cell;
+        fp->guardedCutting[i + 1] |= cell;
+      }
     }
     if (fp != nullptr) {
       fp->guarded[i - 1] |= cell;
@@ -413,7 +419,8 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
   unsigned open = ((1u << last) - 1) & ~((1u << first) - 1);
   // Placements that cut both rows first, then those that cut one; each from the left,
   // skipping the cells next to one chosen before.
-  for (const bool twice : {true, false}) {
+  // (One pass for each, made twice from one template: the choices inside fold away.)
+  auto pass = [&]<bool twice>() {
     for (unsigned rows = open; rows != 0; rows &= rows - 1) {
       const auto i = static_cast<std::size_t>(std::countr_zero(rows));
       unsigned top = taken[i];
@@ -457,7 +464,9 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
       if ((spare[i] & spare[i + 1] & ~top & ~bottom) == 0)
         open &= ~(1u << i);
     }
-  }
+  };
+  pass.template operator()<true>();
+  pass.template operator()<false>();
   // Then the others: from the left, every cell that does not lie next to one chosen.
   for (unsigned rows = open; rows != 0; rows &= rows - 1) {
     const auto i = static_cast<std::size_t>(std::countr_zero(rows));
@@ -472,7 +481,7 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
     c.loose += t.cells[chosen];
   }
   // Last, the edges, on unsafe cells neither used nor next to one used in the row.
-  for (Bits m = edges; m != 0; m &= m - 1) {
+  for (Bits m = edges & ~BitsOf(taken); m != 0; m &= m - 1) {
     const int b = LowestBit(m);
     const auto i = static_cast<std::size_t>(CellY(b)) + 1;
     const unsigned cell = 1u << CellX(b);
@@ -570,15 +579,15 @@ bool Outlasts(const Rows& a, int safe, int room, bool first) {
   n.b[ib] &= ~(3u << y);
   const RowTables& t = kRowTables;
   n.room += t.pairs[n.b[ib]] - t.pairs[v.b[ib]];
-  const std::size_t from = std::max(ib - 1, kFirstRow);
-  const std::size_t to = std::min(ib + 1, kLastRow);
-  n.safe += AlonePairsInRows(n.b, from, to) - (alone[to] - alone[from - 1]);
+  // Rows ib - 1 to ib + 1 may change whose cells are alone in their column.
+  const std::size_t from = std::clamp(ib, kFirstRow + 1, kLastRow - 1) - 1;
+  n.safe += AlonePairsInRows<3>(n.b, from) - (alone[from + 2] - alone[from - 1]);
   return n;
 }
 
 // The keys `h` of a frame after the placement on cells i and j of that frame.
 Hashes AfterPlacement(Hashes h, int i, int j) {
-  const Keys& keys = TheKeys();
+  const Keys& keys = kKeys;
   for (int s = 0; s < 4; ++s)
     h[s] ^= keys.cell[i][s] ^ keys.cell[j][s];
   return h;
@@ -586,7 +595,7 @@ Hashes AfterPlacement(Hashes h, int i, int j) {
 
 // Takes `cells` out of both frames and their keys.
 void ForgetCells(Bits cells, Bits& a, Bits& b, Hashes& ha, Hashes& hb) {
-  const Keys& keys = TheKeys();
+  const Keys& keys = kKeys;
   a &= ~cells;
   for (; cells != 0; cells &= cells - 1) {
     const int i = LowestBit(cells);
@@ -597,6 +606,46 @@ void ForgetCells(Bits cells, Bits& a, Bits& b, Hashes& ha, Hashes& hb) {
       hb[s] ^= keys.cell[t][s];
     }
   }
+}
+
+// Of the mover's placements `apart`, those that leave the opponent, moving second, sure of as
+// many moves and pairs of room taken as `myRoom` less one, by its count `c` with the
+// footprint `fp`, less what each placement takes away (see RefutedApart). `safe`: the
+// opponent's safe placements. `upsideDown`: the count was made of the opponent's frame upside
+// down, in which row i of the frame is row kFirstRow + kLastRow - i.
+Bits RefutedByFootprint(Bits apart, int safe, const Contested& c, const Footprint& fp, int myRoom,
+                        bool upsideDown) {
+  const int spare = SureMoves(safe, c, false) - (myRoom - 1);  // what p may take away
+  if (spare < 0)
+    return 0;
+  // Taking away a shared placement worth w takes one out of each of the first w layers of the
+  // share, and the side moving second loses one move's worth in each layer it leaves odd.
+  const std::array<int, 4> layers = Layers(c);
+  std::array<int, 4> cost{};  // by worth - 1
+  for (std::size_t w = 0; w < layers.size(); ++w) {
+    const int lost = layers[w] > 0 && layers[w] % 2 == 0 ? 1 : 0;
+    cost[w] = (w > 0 ? cost[w - 1] : 0) + lost;
+  }
+  Bits refuted = 0;
+  for (Bits m = apart; m != 0; m &= m - 1) {
+    const int i = LowestBit(m);
+    // p covers cells (x, y) and (x, y + 1) of the mover's frame, so cells y and y + 1 of row x
+    // of the opponent's. No placement of the mover touches two of the contested placements.
+    auto row = static_cast<std::size_t>(CellX(i)) + 1;
+    if (upsideDown)
+      row = kFirstRow + kLastRow - row;
+    const unsigned covers = 3u << CellY(i);
+    int takes = 0;
+    if ((fp.guarded[row] & covers) != 0)
+      takes = (fp.guardedCutting[row] & covers) != 0 ? 2 : 1;
+    for (std::size_t w = 0; w < fp.worth.size(); ++w) {
+      if ((fp.worth[w][row] & covers) != 0)
+        takes = cost[w];
+    }
+    if (takes <= spare)
+      refuted |= OneBit(i);
+  }
+  return refuted;
 }
 
 // Of the mover's placements `within`, those that the opponent's reply on cells `reply` and
@@ -617,9 +666,12 @@ void ForgetCells(Bits cells, Bits& a, Bits& b, Hashes& ha, Hashes& hb) {
 //
 // Short of that, p is judged by what it touches. Moving second, the opponent is sure of its
 // count less what p takes away: one of the shared placements (boxes, loose placements and
-// edges), whose worth in the turn-about share is known, or none, when p covers no cell of
-// them. A placement next to a guarded place leaves the opponent an answer to make while the
-// mover moves again, which is the case of the count two moves behind.
+// edges), whose worth in the turn-about share is known; or a guarded place, when p covers the
+// cell above or below it, as the mover may cover the other one next, which takes away the
+// guarded place's move and, where it cuts, its pair of room; or nothing, when p covers no cell
+// of them. Whatever p takes from a column of the mover, the room that the opponent's cutting
+// cells there take shrinks by at least one pair less than the mover's room there: the cells of
+// p lie in one run of what the column leaves without those cells, and take a pair from it.
 Bits RefutedApart(Bits within, const View& me, const View& them, const AloneSums& aloneA,
                   int reply) {
   const auto x = static_cast<unsigned>(CellX(reply));
@@ -630,43 +682,29 @@ Bits RefutedApart(Bits within, const View& me, const View& them, const AloneSums
   Footprint fp;
   const Contested c = ContestedOf(after.a, &fp);
   int sure = SureMovesTwoBehind(after.safe, c);
-  // As in Outlasts, upside down the count often chooses better; it is asked only where it
-  // can make the difference.
+  // As in Outlasts, upside down the count often chooses better; it is made only where it can
+  // make the difference, and at most once.
+  Footprint upFp;
+  std::optional<Contested> up;
+  auto upsideDown = [&] {
+    if (!up)
+      up = ContestedOf(UpsideDown(after.a), &upFp);
+    return *up;
+  };
   if (sure == myRoom - 2)
-    sure = std::max(sure, SureMovesTwoBehind(after.safe, ContestedOf(UpsideDown(after.a))));
-  const Keys& keys = TheKeys();
+    sure = std::max(sure, SureMovesTwoBehind(after.safe, upsideDown()));
+  const Keys& keys = kKeys;
   const Bits cells = OneBit(keys.transposed[reply]) | OneBit(keys.transposed[reply + kStride]);
   const Bits apart = within & ~(cells | (cells >> kStride));
   if (sure >= myRoom - 1)
     return apart;
-  const int spare = SureMoves(after.safe, c, false) - (myRoom - 1);  // what p may take away
-  if (spare < 0)
-    return 0;
-  // Taking away a shared placement worth w takes one out of each of the first w layers of the
-  // share, and the side moving second loses one move's worth in each layer it leaves odd.
-  const std::array<int, 4> layers = Layers(c);
-  std::array<int, 4> cost{};  // by worth - 1
-  for (std::size_t w = 0; w < layers.size(); ++w) {
-    const int lost = layers[w] > 0 && layers[w] % 2 == 0 ? 1 : 0;
-    cost[w] = (w > 0 ? cost[w - 1] : 0) + lost;
-  }
-  Bits refuted = 0;
-  for (Bits m = apart; m != 0; m &= m - 1) {
-    const int i = LowestBit(m);
-    // p covers cells (x, y) and (x, y + 1) of the mover's frame, so cells y and y + 1 of row x
-    // of the opponent's. No placement of the mover touches two shared placements.
-    const auto row = static_cast<std::size_t>(CellX(i)) + 1;
-    const unsigned covers = 3u << CellY(i);
-    if ((fp.guarded[row] & covers) != 0)
-      continue;
-    int takes = 0;
-    for (std::size_t w = 0; w < fp.worth.size(); ++w) {
-      if ((fp.worth[w][row] & covers) != 0)
-        takes = cost[w];
-    }
-    if (takes <= spare)
-      refuted |= OneBit(i);
-  }
+  Bits refuted = RefutedByFootprint(apart, after.safe, c, fp, myRoom, false);
+  // Upside down, the count places its contested placements elsewhere too, and refutes more:
+  // the search of the empty 8 by 7 board visits a tenth fewer positions, that of the 8 by 8
+  // board a seventh. It is made where the first count fell at most one short.
+  if (const Bits left = apart & ~refuted;
+      left != 0 && SureMoves(after.safe, c, false) >= myRoom - 2)
+    refuted |= RefutedByFootprint(left, after.safe, upsideDown(), upFp, myRoom, true);
   return refuted;
 }
 
@@ -805,12 +843,15 @@ class alignas(64) FixedSearch {
     if (candidates == 0)
       return false;
 
-    const Keys& keys = TheKeys();
+    const Keys& keys = kKeys;
 
-    // Left unset: only the first `count` entries of `order` and `score`, and the entries of
-    // the placements in `order`, are ever read.
-    std::array<int, kCellBits> order;  // a 9 by 9 board has 72 placements each way
-    std::array<int, kCellBits> score;
+    // Left unset: only the first `count` entries of `ranked`, and the entries of the
+    // placements in it, are ever read.
+    // The placements queued for the search, each as 128 times its score (see countAfter) plus
+    // 127 less the placement: the larger the entry, the sooner the placement, and of two with
+    // the same score the lower cell first. They are put in order only as far as the search
+    // reads them (see `order`): most positions read only the first few.
+    std::array<int, kCellBits> ranked;     // a 9 by 9 board has 72 placements each way
     std::array<int, kCellBits> safeAfter;  // by placement: the mover's safe placements after it
     std::array<int, kCellBits> roomAfter;  // and the opponent's room
     int count = 0;
@@ -841,10 +882,9 @@ class alignas(64) FixedSearch {
       safeAfter[static_cast<std::size_t>(i)] = meAfter.safe;
       roomAfter[static_cast<std::size_t>(i)] = theirRoomAfter;
       // Rows y - 1 to y + 2 (padded) may change whose cells are alone in their column.
-      const std::size_t from = std::max<std::size_t>(y, kFirstRow);
-      const std::size_t to = std::min<std::size_t>(y + 3, kLastRow);
+      const std::size_t from = std::clamp<std::size_t>(y, kFirstRow, kLastRow - 3);
       const int theirSafeAfter =
-          them.safe + AlonePairsInRows(meAfter.a, from, to) - (aloneA[to] - aloneA[from - 1]);
+          them.safe + AlonePairsInRows<4>(meAfter.a, from) - (aloneA[from + 3] - aloneA[from - 1]);
       // Safe placements won and taken away weigh most, then the room left to each side; ties
       // keep the order of the cells, from the top left. (Breaking ties by where placements
       // won elsewhere in the search, or by how close they lie to occupied cells, or putting
@@ -853,15 +893,17 @@ class alignas(64) FixedSearch {
       return 4 * (meAfter.safe - theirSafeAfter) + (meAfter.room - theirRoomAfter);
     };
     auto queue = [&](int i) {
-      const int sc = countAfter(i);
-      int k = count++;
-      while (k > 0 && score[k - 1] < sc) {
-        order[k] = order[k - 1];
-        score[k] = score[k - 1];
-        --k;
+      ranked[static_cast<std::size_t>(count++)] = countAfter(i) * 128 + 127 - i;
+    };
+    auto placementOf = [](int entry) { return 127 - (entry & 127); };
+    // The placement n-th in the search order, counted from 0.
+    int sorted = 0;  // the entries of `ranked` before this one are in order
+    auto order = [&](int n) {
+      for (; sorted <= n; ++sorted) {
+        auto first = ranked.begin() + sorted;
+        std::iter_swap(first, std::max_element(first, ranked.begin() + count));
       }
-      order[k] = i;
-      score[k] = sc;
+      return placementOf(ranked[static_cast<std::size_t>(n)]);
     };
     // The placements that last won at this depth often win here too, and trying them first
     // spares working out all the others. Not at the root, whose answer stays the same.
@@ -907,9 +949,11 @@ class alignas(64) FixedSearch {
     for (Bits m = searched; won < 0 && m != 0; m &= m - 1)
       queue(LowestBit(m));
     for (int n = 0; won < 0 && !likelyLost && n < std::min(count, kPlacementsAsked); ++n) {
-      const auto i = static_cast<std::size_t>(order[n]);
-      if (roomAfter[i] - safeAfter[i] <= kLongShot && settles(order[n], safeAfter[i], roomAfter[i]))
-        won = order[n];
+      const int placement = order(n);
+      const auto i = static_cast<std::size_t>(placement);
+      if (roomAfter[i] - safeAfter[i] <= kLongShot &&
+          settles(placement, safeAfter[i], roomAfter[i]))
+        won = placement;
     }
     if (won >= 0) {
       // The opponent, to move, loses.
@@ -923,7 +967,7 @@ class alignas(64) FixedSearch {
     const std::int64_t before = budget_.Nodes();
     // The table entries of the positions after each placement are loaded all together.
     for (int n = 0; n < count; ++n) {
-      const int i = order[n];
+      const int i = placementOf(ranked[static_cast<std::size_t>(n)]);
       table_.Prefetch(
           CanonicalKey(AfterPlacement(hb, keys.transposed[i], keys.transposed[i + kStride])));
     }
@@ -936,14 +980,14 @@ class alignas(64) FixedSearch {
     Bits tried = 0;  // bit n: placement n was tried by this thread
     for (int pass = 0; pass < (claims != nullptr ? 2 : 1); ++pass) {
       for (int n = 0; n < count; ++n) {
-        if (((searched >> order[n]) & 1) == 0)
+        const int i = order(n);
+        if (((searched >> i) & 1) == 0)
           continue;
         if (claims != nullptr) {
           if (((tried >> n) & 1) != 0 || (pass == 0 && n > 0 && !ClaimTable::Claim(claims, n)))
             continue;
           tried |= OneBit(n);
         }
-        const int i = order[n];
         const int j = i + kStride;
         const int ti = keys.transposed[i];
         const int tj = keys.transposed[j];
@@ -1027,12 +1071,12 @@ Bits RefutedAtOnce(Bits empty, int replyCell) {
   const AloneSums aloneA = AloneSumsOf(rowsA);
   const View me = ViewOf(rowsA, rowsB, AloneSumsOf(rowsB));
   const View them = ViewOf(rowsB, rowsA, aloneA);
-  return RefutedApart(VerticalPairs(empty), me, them, aloneA, TheKeys().transposed[replyCell]);
+  return RefutedApart(VerticalPairs(empty), me, them, aloneA, kKeys.transposed[replyCell]);
 }
 
 CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
                           const SearchOptions& options) {
-  const Keys& keys = TheKeys();
+  const Keys& keys = kKeys;
   const Bits a = verticalToMove ? empty : Transpose(empty);
   const Bits b = Transpose(a);
   // Small boards need only a small table; the memory of a large one is touched only where
