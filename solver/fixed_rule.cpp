@@ -784,9 +784,11 @@ Bits Dominated(Bits a, Bits pairs, Bits alone) {
 // the 9 by 9 board one placement in 250 that is 8 short settles it, and none more than 12
 // short; asking about every placement makes the search of the 8 by 9 board a third longer.
 constexpr int kLongShot = 8;
-// The same for the opponent's counts in a position itself, which cost as much each: on the
-// 8 by 7 board one in eight is more than 12 short, and none of those settles anything.
-constexpr int kPositionLongShot = 12;
+// The same for the counts asked before the placements are put in order, those after the
+// killers and the opponent's count in the position itself: on the 8 by 7 board, of the
+// 56,000 counts more than 10 short, five settle anything. Asking them costs the search of
+// the 8 by 8 board 3% more instructions and spares 1% of its positions.
+constexpr int kPositionLongShot = 10;
 // How many placements, first in the search order, the search asks at once whether they
 // settle the position. Since likely lost positions are refuted by whole groups of placements
 // (see RefutedApart), three need 2-8% fewer instructions than six on the empty 8 by 7 and
@@ -915,7 +917,8 @@ class alignas(64) FixedSearch {
         continue;
       countAfter(k);
       const auto i = static_cast<std::size_t>(k);
-      if (settles(k, safeAfter[i], roomAfter[i]))
+      if (roomAfter[i] - safeAfter[i] <= kPositionLongShot &&
+          settles(k, safeAfter[i], roomAfter[i]))
         won = k;
     }
     // Then whether the opponent outlasts the mover, unless the position before has asked.
