@@ -417,21 +417,23 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
   }
   // Pairs of rows that may still hold a placement; a pair that has none left stays out.
   unsigned open = ((1u << last) - 1) & ~((1u << first) - 1);
-  // Placements that cut both rows first, then those that cut one; each from the left,
-  // skipping the cells next to one chosen before.
-  // (One pass for each, made twice from one template: the choices inside fold away.)
-  auto pass = [&]<bool twice>() {
-    for (unsigned rows = open; rows != 0; rows &= rows - 1) {
-      const auto i = static_cast<std::size_t>(std::countr_zero(rows));
-      unsigned top = taken[i];
-      unsigned bottom = taken[i + 1];
-      unsigned m = spare[i] & spare[i + 1] & ~top & ~bottom;
-      if (m == 0) {
-        open &= ~(1u << i);
-        continue;
-      }
-      unsigned cutsTop = Cutting(a[i], cut[i]);
-      unsigned cutsBottom = Cutting(a[i + 1], cut[i + 1]);
+  // Pair by pair of rows from the top, the placements that cut both rows first, then those
+  // that cut one; each from the left, skipping the cells next to one chosen before. (All
+  // pairs' placements that cut both rows before any that cut one made the searches of the
+  // 8 by 8 boards 5-7% larger.)
+  for (unsigned rows = open; rows != 0; rows &= rows - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(rows));
+    unsigned top = taken[i];
+    unsigned bottom = taken[i + 1];
+    unsigned m = spare[i] & spare[i + 1] & ~top & ~bottom;
+    if (m == 0) {
+      open &= ~(1u << i);
+      continue;
+    }
+    unsigned cutsTop = Cutting(a[i], cut[i]);
+    unsigned cutsBottom = Cutting(a[i + 1], cut[i + 1]);
+    // (Made twice from one template: the choices inside fold away.)
+    auto choose = [&]<bool twice>() {
       for (;;) {
         const unsigned fit = m & (twice ? cutsTop & cutsBottom : cutsTop | cutsBottom);
         if (fit == 0)
@@ -459,14 +461,15 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
         }
         m &= ~((cell << 2) - 1);  // the cells to its right, beyond its neighbour
       }
-      taken[i] = top;
-      taken[i + 1] = bottom;
-      if ((spare[i] & spare[i + 1] & ~top & ~bottom) == 0)
-        open &= ~(1u << i);
-    }
-  };
-  pass.template operator()<true>();
-  pass.template operator()<false>();
+    };
+    choose.template operator()<true>();
+    m = spare[i] & spare[i + 1] & ~top & ~bottom;
+    choose.template operator()<false>();
+    taken[i] = top;
+    taken[i + 1] = bottom;
+    if ((spare[i] & spare[i + 1] & ~top & ~bottom) == 0)
+      open &= ~(1u << i);
+  }
   // Then the others: from the left, every cell that does not lie next to one chosen.
   for (unsigned rows = open; rows != 0; rows &= rows - 1) {
     const auto i = static_cast<std::size_t>(std::countr_zero(rows));
