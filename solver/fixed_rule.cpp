@@ -69,13 +69,12 @@ struct Keys {
 constexpr Keys kKeys;
 
 Hashes HashOf(Bits cells) {
-  const Keys& keys = kKeys;
   Hashes h{};
   while (cells != 0) {
     const int i = LowestBit(cells);
     cells &= cells - 1;
     for (int s = 0; s < 4; ++s)
-      h[s] ^= keys.cell[i][s];
+      h[s] ^= kKeys.cell[i][s];
   }
   return h;
 }
@@ -590,35 +589,33 @@ bool Outlasts(const Rows& a, int safe, int room, bool first) {
 
 // The keys `h` of a frame after the placement on cells i and j of that frame.
 Hashes AfterPlacement(Hashes h, int i, int j) {
-  const Keys& keys = kKeys;
   for (int s = 0; s < 4; ++s)
-    h[s] ^= keys.cell[i][s] ^ keys.cell[j][s];
+    h[s] ^= kKeys.cell[i][s] ^ kKeys.cell[j][s];
   return h;
 }
 
 // Takes `cells` out of both frames and their keys.
 void ForgetCells(Bits cells, Bits& a, Bits& b, Hashes& ha, Hashes& hb) {
-  const Keys& keys = kKeys;
   a &= ~cells;
   for (; cells != 0; cells &= cells - 1) {
     const int i = LowestBit(cells);
-    const int t = keys.transposed[i];
+    const int t = kKeys.transposed[i];
     b &= ~OneBit(t);
     for (int s = 0; s < 4; ++s) {
-      ha[s] ^= keys.cell[i][s];
-      hb[s] ^= keys.cell[t][s];
+      ha[s] ^= kKeys.cell[i][s];
+      hb[s] ^= kKeys.cell[t][s];
     }
   }
 }
 
 // Of the mover's placements `apart`, those that leave the opponent, moving second, sure of as
-// many moves and pairs of room taken as `myRoom` less one, by its count `c` with the
-// footprint `fp`, less what each placement takes away (see RefutedApart). `safe`: the
-// opponent's safe placements. `upsideDown`: the count was made of the opponent's frame upside
-// down, in which row i of the frame is row kFirstRow + kLastRow - i.
-Bits RefutedByFootprint(Bits apart, int safe, const Contested& c, const Footprint& fp, int myRoom,
+// many moves and pairs of room taken as the mover's room less one, by its count `c` with the
+// footprint `fp`, less what each placement takes away (see RefutedApart). `spare`: by how
+// much the count exceeds that room less one, which is what a placement may take away.
+// `upsideDown`: the count was made of the opponent's frame upside down, in which row i of the
+// frame is row kFirstRow + kLastRow - i.
+Bits RefutedByFootprint(Bits apart, int spare, const Contested& c, const Footprint& fp,
                         bool upsideDown) {
-  const int spare = SureMoves(safe, c, false) - (myRoom - 1);  // what p may take away
   if (spare < 0)
     return 0;
   // Taking away a shared placement worth w takes one out of each of the first w layers of the
@@ -696,18 +693,23 @@ Bits RefutedApart(Bits within, const View& me, const View& them, const AloneSums
   };
   if (sure == myRoom - 2)
     sure = std::max(sure, SureMovesTwoBehind(after.safe, upsideDown()));
-  const Keys& keys = kKeys;
-  const Bits cells = OneBit(keys.transposed[reply]) | OneBit(keys.transposed[reply + kStride]);
+  const Bits cells = OneBit(kKeys.transposed[reply]) | OneBit(kKeys.transposed[reply + kStride]);
   const Bits apart = within & ~(cells | (cells >> kStride));
   if (sure >= myRoom - 1)
     return apart;
-  Bits refuted = RefutedByFootprint(apart, after.safe, c, fp, myRoom, false);
+  // What a placement may take away, by each count moving second.
+  auto spareBy = [&](const Contested& count) {
+    return SureMoves(after.safe, count, false) - (myRoom - 1);
+  };
+  const int spare = spareBy(c);
+  Bits refuted = RefutedByFootprint(apart, spare, c, fp, false);
   // Upside down, the count places its contested placements elsewhere too, and refutes more:
   // the search of the empty 8 by 7 board visits a tenth fewer positions, that of the 8 by 8
   // board a seventh. It is made where the first count fell at most one short.
-  if (const Bits left = apart & ~refuted;
-      left != 0 && SureMoves(after.safe, c, false) >= myRoom - 2)
-    refuted |= RefutedByFootprint(left, after.safe, upsideDown(), upFp, myRoom, true);
+  if (const Bits left = apart & ~refuted; left != 0 && spare >= -1) {
+    const Contested cu = upsideDown();
+    refuted |= RefutedByFootprint(left, spareBy(cu), cu, upFp, true);
+  }
   return refuted;
 }
 
@@ -848,8 +850,6 @@ class alignas(64) FixedSearch {
     if (candidates == 0)
       return false;
 
-    const Keys& keys = kKeys;
-
     // Left unset: only the first `count` entries of `ranked`, and the entries of the
     // placements in it, are ever read.
     // The placements queued for the search, each as 128 times its score (see countAfter) plus
@@ -975,7 +975,7 @@ class alignas(64) FixedSearch {
     for (int n = 0; n < count; ++n) {
       const int i = placementOf(ranked[static_cast<std::size_t>(n)]);
       table_.Prefetch(
-          CanonicalKey(AfterPlacement(hb, keys.transposed[i], keys.transposed[i + kStride])));
+          CanonicalKey(AfterPlacement(hb, kKeys.transposed[i], kKeys.transposed[i + kStride])));
     }
     // Every thread tries the first placement, which wins most often; the others are shared
     // out. A thread left without placements to claim then goes over the ones the others
@@ -995,8 +995,8 @@ class alignas(64) FixedSearch {
           tried |= OneBit(n);
         }
         const int j = i + kStride;
-        const int ti = keys.transposed[i];
-        const int tj = keys.transposed[j];
+        const int ti = kKeys.transposed[i];
+        const int tj = kKeys.transposed[j];
         const bool replyWins = Wins(b & ~(OneBit(ti) | OneBit(tj)), a & ~(OneBit(i) | OneBit(j)),
                                     AfterPlacement(hb, ti, tj), AfterPlacement(ha, i, j), ply + 1,
                                     ((askedCells >> i) & 1) != 0, !likelyLost && n == 0);
@@ -1082,7 +1082,6 @@ Bits RefutedAtOnce(Bits empty, int replyCell) {
 
 CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
                           const SearchOptions& options) {
-  const Keys& keys = kKeys;
   const Bits a = verticalToMove ? empty : Transpose(empty);
   const Bits b = Transpose(a);
   // Small boards need only a small table; the memory of a large one is touched only where
@@ -1119,7 +1118,7 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
   if (search.rootMove_ >= 0) {
     answer.outcome = Outcome::kMoverWins;
     answer.moveVertical = verticalToMove;
-    answer.moveCell = verticalToMove ? search.rootMove_ : keys.transposed[search.rootMove_];
+    answer.moveCell = verticalToMove ? search.rootMove_ : kKeys.transposed[search.rootMove_];
     return answer;
   }
   // The counts found the win without naming a placement, and then a safe one may be the
@@ -1131,14 +1130,14 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
       const int i = LowestBit(m);
       const int j = i + kStride;
       const Bits na = a & ~(OneBit(i) | OneBit(j));
-      const Bits nb = b & ~(OneBit(keys.transposed[i]) | OneBit(keys.transposed[j]));
+      const Bits nb = b & ~(OneBit(kKeys.transposed[i]) | OneBit(kKeys.transposed[j]));
       const bool replyWins = search.Wins(nb, na, HashOf(nb), HashOf(na), 1);
       if (budget.Expired())
         return answer;
       if (!replyWins) {
         answer.outcome = Outcome::kMoverWins;
         answer.moveVertical = verticalToMove;
-        answer.moveCell = verticalToMove ? i : keys.transposed[i];
+        answer.moveCell = verticalToMove ? i : kKeys.transposed[i];
         return answer;
       }
     }
