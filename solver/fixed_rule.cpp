@@ -326,6 +326,62 @@ Bits AlongColumns(Bits from, Bits within, bool up) {
   }
 }
 
+// `from` with the cells of `within` that join it along lines `step` apart (1: rows, kStride:
+// columns), both ways.
+Bits AlongLines(Bits from, Bits within, int step) {
+  for (;;) {
+    const Bits grown = from | (((from << step) | (from >> step)) & within);
+    if (grown == from)
+      return from;
+    from = grown;
+  }
+}
+
+// The cells of `a` in parts of the board where only the side placing along lines `step` apart
+// can ever place: lines of cells without a neighbour across that no other cell touches. (A
+// cell without any neighbour is such a part too, for either side.)
+Bits OneSided(Bits a, int step) {
+  const int across = step == 1 ? kStride : 1;
+  const Bits lone = a & ~(a << across) & ~(a >> across);
+  const Bits others = a & ~lone;
+  const Bits touched = lone & ((others << step) | (others >> step));
+  return touched == 0 ? lone : lone & ~AlongLines(touched, lone, step);
+}
+
+// Whether a part as above may lie in `a` next to the cells `placed`: a cell next to them that
+// has neighbours only along one line, and there only cells of the same kind.
+bool MayBeOneSided(Bits a, Bits placed) {
+  const Bits near = a & Neighbours(placed);
+  const Bits noneAcross = a & ~(a << 1) & ~(a >> 1);             // neighbours in the column only
+  const Bits noneAlong = a & ~(a << kStride) & ~(a >> kStride);  // in the row only
+  const Bits notV = a & ~noneAcross;
+  const Bits notH = a & ~noneAlong;
+  return (near & noneAcross & ~(notV << kStride) & ~(notV >> kStride)) != 0 ||
+         (near & noneAlong & ~(notH << 1) & ~(notH >> 1)) != 0;
+}
+
+// How many pairs fit side by side along the lines `step` apart into `cells`.
+int PairsAlong(Bits cells, int step) {
+  const Bits starts = cells & ~(cells << step);
+  Bits odd = starts;  // the first, third, fifth and so on cells of each run
+  for (Bits next = starts; next != 0;) {
+    next = (next << (2 * step)) & (cells << step) & cells;
+    odd |= next;
+  }
+  return PopCount(odd & (cells >> step));
+}
+
+// What the table key of a position adds for the moves its mover is ahead by in the parts left
+// out of it (see FixedSearch::Wins); nothing for none.
+std::uint64_t OffsetKey(int offset) {
+  if (offset == 0)
+    return 0;
+  std::uint64_t z = static_cast<std::uint64_t>(offset + 128) * 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
 // Where the contested placements found by ContestedOf lie, for a caller that asks which of
 // the opponent's placements touch which of them.
 struct Footprint {
@@ -650,11 +706,12 @@ Bits RefutedByFootprint(Bits apart, int spare, const Contested& c, const Footpri
 
 // Of the mover's placements `within`, those that the opponent's reply on cells `reply` and
 // `reply + kStride` of its own frame refutes all at once, by the counts: after any of them
-// and the reply, the mover loses. The views are of the position before both, and `aloneA`
-// holds the sums of the mover's frame. Only placements that leave the reply's cells open are
-// looked at. As every refuted placement loses, the search may leave them out along with the
-// safe and the dominated ones: where the mover wins, a placement that is none of the three
-// still wins.
+// and the reply, the mover loses. The views are of the position before both, `aloneA` holds
+// the sums of the mover's frame, and `offset` is what the mover is ahead by in parts of the
+// board left out of the views (see FixedSearch::Wins). Only placements that leave the reply's
+// cells open are looked at. As every refuted placement loses, the search may leave them out
+// along with the safe and the dominated ones: where the mover wins, a placement that is none of
+// the three still wins.
 //
 // The counts are those of the position with the reply made, in which the mover, having made
 // its placement p, is to move again. Whatever p is, it is one move more for the mover: the
@@ -672,13 +729,13 @@ Bits RefutedByFootprint(Bits apart, int spare, const Contested& c, const Footpri
 // of them. Whatever p takes from a column of the mover, the room that the opponent's cutting
 // cells there take shrinks by at least one pair less than the mover's room there: the cells of
 // p lie in one run of what the column leaves without those cells, and take a pair from it.
-Bits RefutedApart(Bits within, const View& me, const View& them, const AloneSums& aloneA,
-                  int reply) {
+Bits RefutedApart(Bits within, const View& me, const View& them, const AloneSums& aloneA, int reply,
+                  int offset = 0) {
   const auto x = static_cast<unsigned>(CellX(reply));
   const auto y = static_cast<unsigned>(CellY(reply));
   const View after = AfterOwnMove(them, aloneA, x, y);
   const int myRoom =
-      me.room + PairsInRows(after.a, y + 1, y + 2) - PairsInRows(them.a, y + 1, y + 2);
+      me.room + offset + PairsInRows(after.a, y + 1, y + 2) - PairsInRows(them.a, y + 1, y + 2);
   Footprint fp;
   const Contested c = ContestedOf(after.a, &fp);
   int sure = SureMovesTwoBehind(after.safe, c);
@@ -817,21 +874,34 @@ class alignas(64) FixedSearch {
   // placement tried in a position not likely lost itself; as that placement usually wins,
   // this one is usually lost, and the tests that can only show a win, the counts after the
   // killers and after the first placements in order, are left out (the search still finds a
-  // win if there is one). Meaningless once the budget has expired.
+  // win if there is one). `offset`: how many moves the mover is ahead by in parts of the board
+  // already left out of `a` (see below). Meaningless once the budget has expired.
   bool Wins(Bits a, Bits b, Hashes ha, Hashes hb, int ply = 0, bool asked = false,
-            bool likelyLost = false) {
+            bool likelyLost = false, int offset = 0, Bits placed = ~Bits{0}) {
     if (budget_.Tick())
       return false;
-    // A cell without an empty neighbour can never be covered, so it is left out of the
-    // position, and positions that differ only in such cells share one table entry.
-    if (const Bits dead = a & ~Neighbours(a); dead != 0)
-      ForgetCells(dead, a, b, ha, hb);
+    // A part of the board where only one side can ever place, a line of cells that no cell of
+    // the other kind touches, is worth as many moves to that side as pairs fit into it,
+    // whatever happens elsewhere: nothing there ever changes but by that side's own moves,
+    // which are safe (and a cell without neighbours is worth nothing). So the part is left
+    // out of the position and its worth carried in `offset`, which the counts add to the
+    // mover's side. Positions that differ only in such parts, and not in what they are worth
+    // together, share one table entry.
+    if (MayBeOneSided(a, placed)) {
+      const Bits mine = OneSided(a, kStride);
+      if (const Bits theirs = OneSided(a, 1); (mine | theirs) != 0) {
+        offset += PairsAlong(mine, kStride) - PairsAlong(theirs, 1);
+        ForgetCells(mine | theirs, a, b, ha, hb);
+      }
+    }
     const Bits moves = VerticalPairs(a);
+    // Left without placements of its own, the mover has only those left out, and wins when
+    // they outnumber every placement the opponent can make.
     if (moves == 0)
-      return false;
+      return offset > PairsAlong(a, 1);
     // The table answers nearly half the positions, so it is asked before anything is
     // counted. The position before has mostly loaded the entry already (see below).
-    const std::uint64_t key = CanonicalKey(ha);
+    const std::uint64_t key = CanonicalKey(ha) ^ OffsetKey(offset);
     if (const int known = table_.Find(key); known >= 0)
       return known != 0;
     // The opponent's view swaps the two frames.
@@ -841,7 +911,7 @@ class alignas(64) FixedSearch {
     const AloneSums aloneB = AloneSumsOf(rowsB);
     const View me = ViewOf(rowsA, rowsB, aloneB);
     const View them = ViewOf(rowsB, rowsA, aloneA);
-    if (me.safe > them.room)
+    if (me.safe + offset > them.room)
       return true;
     const Bits alone = WithoutHorizontalNeighbour(a);
     const Bits candidates = moves & ~VerticalPairs(alone) & ~Dominated(a, moves, alone);
@@ -873,7 +943,7 @@ class alignas(64) FixedSearch {
       const auto y = static_cast<std::size_t>(CellY(i));
       a[y + 1] &= ~cell;
       a[y + 2] &= ~cell;
-      return Outlasts(a, safe, theirRoom, false);
+      return Outlasts(a, safe + offset, theirRoom, false);
     };
     // Works out the counts of the position after placement i, keeps those that `settles`
     // needs, and gives the placement's place in the search order: the higher the sooner.
@@ -920,7 +990,7 @@ class alignas(64) FixedSearch {
         continue;
       countAfter(k);
       const auto i = static_cast<std::size_t>(k);
-      if (roomAfter[i] - safeAfter[i] <= kPositionLongShot &&
+      if (roomAfter[i] - safeAfter[i] - offset <= kPositionLongShot &&
           settles(k, safeAfter[i], roomAfter[i]))
         won = k;
     }
@@ -930,8 +1000,8 @@ class alignas(64) FixedSearch {
     // placements. (Whether the mover outlasts the opponent is not asked: where no killer
     // wins, that count hardly ever settled a position that the placements asked below did
     // not, and it cost one count in twenty.)
-    if (won < 0 && !asked && me.room - them.safe <= kPositionLongShot &&
-        Outlasts(them.a, them.safe, me.room, false)) {
+    if (won < 0 && !asked && me.room + offset - them.safe <= kPositionLongShot &&
+        Outlasts(them.a, them.safe - offset, me.room, false)) {
       table_.Store(key, false, 0);
       return false;
     }
@@ -940,7 +1010,7 @@ class alignas(64) FixedSearch {
     Bits searched = candidates;
     Bits testedReplies = 0;
     if (won < 0 && likelyLost) {
-      searched = NotRefutedApart(candidates, b, me, them, aloneA, ply, testedReplies);
+      searched = NotRefutedApart(candidates, b, me, them, aloneA, offset, ply, testedReplies);
       if (searched == 0) {
         table_.Store(key, false, 0);
         return false;
@@ -957,7 +1027,7 @@ class alignas(64) FixedSearch {
     for (int n = 0; won < 0 && !likelyLost && n < std::min(count, kPlacementsAsked); ++n) {
       const int placement = order(n);
       const auto i = static_cast<std::size_t>(placement);
-      if (roomAfter[i] - safeAfter[i] <= kLongShot &&
+      if (roomAfter[i] - safeAfter[i] - offset <= kLongShot &&
           settles(placement, safeAfter[i], roomAfter[i]))
         won = placement;
     }
@@ -975,7 +1045,8 @@ class alignas(64) FixedSearch {
     for (int n = 0; n < count; ++n) {
       const int i = placementOf(ranked[static_cast<std::size_t>(n)]);
       table_.Prefetch(
-          CanonicalKey(AfterPlacement(hb, kKeys.transposed[i], kKeys.transposed[i + kStride])));
+          CanonicalKey(AfterPlacement(hb, kKeys.transposed[i], kKeys.transposed[i + kStride])) ^
+          OffsetKey(-offset));
     }
     // Every thread tries the first placement, which wins most often; the others are shared
     // out. A thread left without placements to claim then goes over the ones the others
@@ -999,13 +1070,14 @@ class alignas(64) FixedSearch {
         const int tj = kKeys.transposed[j];
         const bool replyWins = Wins(b & ~(OneBit(ti) | OneBit(tj)), a & ~(OneBit(i) | OneBit(j)),
                                     AfterPlacement(hb, ti, tj), AfterPlacement(ha, i, j), ply + 1,
-                                    ((askedCells >> i) & 1) != 0, !likelyLost && n == 0);
+                                    ((askedCells >> i) & 1) != 0, !likelyLost && n == 0, -offset,
+                                    OneBit(ti) | OneBit(tj));
         if (budget_.Expired())
           return false;
         // The placement's refutation is now the first killer one depth down, and it may
         // refute more of the placements still to search.
         if (replyWins && likelyLost) {
-          searched = NotRefutedApart(searched, b, me, them, aloneA, ply, testedReplies);
+          searched = NotRefutedApart(searched, b, me, them, aloneA, offset, ply, testedReplies);
           if (searched == 0)
             break;
         }
@@ -1025,17 +1097,18 @@ class alignas(64) FixedSearch {
  private:
   // Of the mover's placements `within`, those that the opponent's killers one depth down,
   // seen as replies here (see RefutedApart), do not refute all at once. The position's
-  // frames are `a` (through the views and `aloneA`, the sums of `a`) and `b`. `tested` holds
-  // the killers already asked in this position, which are not asked again.
+  // frames are `a` (through the views and `aloneA`, the sums of `a`) and `b`, with the mover
+  // `offset` moves ahead in the parts left out. `tested` holds the killers already asked in
+  // this position, which are not asked again.
   Bits NotRefutedApart(Bits within, Bits b, const View& me, const View& them,
-                       const AloneSums& aloneA, int ply, Bits& tested) const {
+                       const AloneSums& aloneA, int offset, int ply, Bits& tested) const {
     for (const int k : killers_[static_cast<std::size_t>(ply + 1)]) {
       // The killer is a placement of the opponent's frame, on cells k and k + kStride of `b`.
       if (k < 0 || ((tested >> k) & 1) != 0)
         continue;
       tested |= OneBit(k);
       if (((b >> k) & 1) != 0 && ((b >> (k + kStride)) & 1) != 0)
-        within &= ~RefutedApart(within, me, them, aloneA, k);
+        within &= ~RefutedApart(within, me, them, aloneA, k, offset);
       if (within == 0)
         break;
     }
