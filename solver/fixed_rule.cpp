@@ -1157,9 +1157,10 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
                           const SearchOptions& options) {
   const Bits a = verticalToMove ? empty : Transpose(empty);
   const Bits b = Transpose(a);
-  // Small boards need only a small table; the memory of a large one is touched only where
-  // the search stores something.
-  TranspositionTable table(std::clamp(PopCount(empty) / 3 + 1, 10, 24));
+  // The table grows with the board, to 16 million buckets for 81 cells. One much larger than
+  // the search needs spreads the entries it reads over more memory: the 8 by 8 boards take
+  // 3-8% longer with 4 million buckets than with 1 million, for 0.5% fewer positions.
+  TranspositionTable table(std::clamp(PopCount(empty) / 4 + 4, 10, 24));
   // A second thread pays only on positions that take a while.
   const bool helperRuns = !options.claimedElsewhere && PopCount(empty) >= options.helperCells &&
                           std::thread::hardware_concurrency() > 1;
