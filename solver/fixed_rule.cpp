@@ -875,7 +875,8 @@ class alignas(64) FixedSearch {
   // this one is usually lost, and the tests that can only show a win, the counts after the
   // killers and after the first placements in order, are left out (the search still finds a
   // win if there is one). `offset`: how many moves the mover is ahead by in parts of the board
-  // already left out of `a` (see below). Meaningless once the budget has expired.
+  // already left out of `a` (see below); `placed`: the cells of the placement just made, all
+  // cells where none is known. Meaningless once the budget has expired.
   bool Wins(Bits a, Bits b, Hashes ha, Hashes hb, int ply = 0, bool asked = false,
             bool likelyLost = false, int offset = 0, Bits placed = ~Bits{0}) {
     if (budget_.Tick())
@@ -886,7 +887,8 @@ class alignas(64) FixedSearch {
     // which are safe (and a cell without neighbours is worth nothing). So the part is left
     // out of the position and its worth carried in `offset`, which the counts add to the
     // mover's side. Positions that differ only in such parts, and not in what they are worth
-    // together, share one table entry.
+    // together, share one table entry. As the position before had none left, a new one can
+    // only lie next to the placement just made.
     if (MayBeOneSided(a, placed)) {
       const Bits mine = OneSided(a, kStride);
       if (const Bits theirs = OneSided(a, 1); (mine | theirs) != 0) {
