@@ -40,6 +40,9 @@ using Hashes = std::array<std::uint64_t, 4>;
 struct Keys {
   std::array<Hashes, kCellBits> cell{};  // by cell, then by symmetry
   std::array<int, kCellBits> transposed{};
+  // What a position's key adds for the moves its mover is ahead by in the parts left out of
+  // it (see FixedSearch::Wins), from kCellBits behind to kCellBits ahead; nothing for none.
+  std::array<std::uint64_t, 2 * kCellBits + 1> ahead{};
 
   constexpr Keys() {
     std::uint64_t seed = 0x9E3779B97F4A7C15ull;
@@ -63,6 +66,8 @@ struct Keys {
         transposed[i] = BitIndex(y, x);
       }
     }
+    for (std::size_t n = 0; n < ahead.size(); ++n)
+      ahead[n] = n == kCellBits ? 0 : next();
   }
 };
 
@@ -316,6 +321,18 @@ Bits BitsOf(const Rows& r) {
   return low | static_cast<Bits>(high) << (kStride * 6);
 }
 
+// The first, third, fifth and so on cells of each run of `cells` along the lines `step` apart
+// (1: rows, kStride: columns).
+Bits OddInRuns(Bits cells, int step) {
+  const Bits starts = cells & ~(cells << step);
+  Bits odd = starts;
+  for (Bits next = starts; next != 0;) {
+    next = (next << (2 * step)) & (cells << step) & cells;
+    odd |= next;
+  }
+  return odd;
+}
+
 // `from` with the cells of `within` that join it in their columns, going up or down.
 Bits AlongColumns(Bits from, Bits within, bool up) {
   for (;;) {
@@ -362,24 +379,12 @@ bool MayBeOneSided(Bits a, Bits placed) {
 
 // How many pairs fit side by side along the lines `step` apart into `cells`.
 int PairsAlong(Bits cells, int step) {
-  const Bits starts = cells & ~(cells << step);
-  Bits odd = starts;  // the first, third, fifth and so on cells of each run
-  for (Bits next = starts; next != 0;) {
-    next = (next << (2 * step)) & (cells << step) & cells;
-    odd |= next;
-  }
-  return PopCount(odd & (cells >> step));
+  return PopCount(OddInRuns(cells, step) & (cells >> step));
 }
 
-// What the table key of a position adds for the moves its mover is ahead by in the parts left
-// out of it (see FixedSearch::Wins); nothing for none.
+// See Keys::ahead.
 std::uint64_t OffsetKey(int offset) {
-  if (offset == 0)
-    return 0;
-  std::uint64_t z = static_cast<std::uint64_t>(offset + 128) * 0x9E3779B97F4A7C15ull;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
+  return kKeys.ahead[static_cast<std::size_t>(offset + kCellBits)];
 }
 
 // Where the contested placements found by ContestedOf lie, for a caller that asks which of
@@ -402,11 +407,7 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
   const Bits cells = BitsOf(a);
   const Bits safe = WithoutHorizontalNeighbour(cells);  // those the opponent can never cover
   const Bits runTops = safe & ~(safe << kStride);
-  Bits oddInRun = runTops;  // the first, third, fifth and so on cells of each run
-  for (Bits step = runTops; step != 0;) {
-    step = (step << (2 * kStride)) & (safe << kStride) & safe;
-    oddInRun |= step;
-  }
+  const Bits oddInRun = OddInRuns(safe, kStride);
   // Pairs are taken from the top, so those cells are paired with the one below where the run
   // goes on, and a run of odd length leaves its last cell over.
   const Bits pairedDown = oddInRun & (safe >> kStride);
