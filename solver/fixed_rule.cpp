@@ -215,31 +215,35 @@ int PairsInRows(const Rows& r, std::size_t from, std::size_t to) {
     n += t.pairs[r[i]];
   return n;
 }
-// The same for the cells with no neighbour in the rows above and below, in the n rows from
-// `from` on, all of them rows of the board. (A window of fixed size, wider than needed at
-// the edges, spares the loop with variable bounds.)
-template <std::size_t n>
-int AlonePairsInRows(const Rows& r, std::size_t from) {
-  const RowTables& t = kRowTables;
-  int pairs = 0;
-  for (std::size_t k = 0; k < n; ++k)
-    pairs += t.pairs[Alone(r, from + k)];
-  return pairs;
-}
 
 constexpr std::size_t kFirstRow = 1;
 constexpr std::size_t kLastRow = kMaxSide;
 
-// For rows 1 to i in element i, how many pairs fit side by side into the cells with no
-// neighbour in the rows above and below; so rows from..to hold element to less from - 1.
-using AloneSums = std::array<int, kMaxSide + 2>;
-
-AloneSums AloneSumsOf(const Rows& r) {
-  const RowTables& t = kRowTables;
-  AloneSums s{};
+// Row by row, the cells with no neighbour in the rows above and below.
+Rows AloneRowsOf(const Rows& r) {
+  Rows alone{};
   for (std::size_t i = kFirstRow; i <= kLastRow; ++i)
-    s[i] = s[i - 1] + t.pairs[Alone(r, i)];
-  return s;
+    alone[i] = Alone(r, i);
+  return alone;
+}
+
+// How many more pairs fit side by side into the cells of row i of `r` with no neighbour in
+// the rows above and below, `alone`, once the cells `freed` of the row next to it, all empty,
+// are taken; `beyond` is its neighbour on the other side. (Rows 0 and kLastRow + 1 are
+// empty, so for them what `beyond` is matters not.)
+int Joined(const Rows& r, const Rows& alone, std::size_t i, std::size_t beyond, unsigned freed) {
+  const RowTables& t = kRowTables;
+  return t.pairs[alone[i] | (r[i] & ~r[beyond] & freed)] - t.pairs[alone[i]];
+}
+
+// How the pairs of the cells with no neighbour above and below change when the cells `gone`
+// of row i of `r`, all empty, are taken: they leave row i, and the cells next to them above
+// and below that had no other neighbour there join.
+[[gnu::always_inline]] inline int AloneChange(const Rows& r, const Rows& alone, std::size_t i,
+                                              unsigned gone) {
+  const RowTables& t = kRowTables;
+  return Joined(r, alone, i - 1, i < 2 ? 0 : i - 2, gone) + t.pairs[alone[i] & ~gone] -
+         t.pairs[alone[i]] + Joined(r, alone, i + 1, std::min(i + 2, kLastRow + 1), gone);
 }
 
 // A side's view of a position. The side places vertically in `a`; `b` is `a` transposed,
@@ -253,11 +257,11 @@ struct View {
   int safe = 0;
 };
 
-// `alone`: the sums of `b`.
-View ViewOf(const Rows& a, const Rows& b, const AloneSums& alone) {
+// `alone`: the rows of cells of `b` with no neighbour above and below.
+View ViewOf(const Rows& a, const Rows& b, const Rows& alone) {
   View v{a, b};
   v.room = PairsInRows(v.b, kFirstRow, kLastRow);
-  v.safe = alone[kLastRow];
+  v.safe = PairsInRows(alone, kFirstRow, kLastRow);
   return v;
 }
 
@@ -626,9 +630,9 @@ bool Outlasts(const Rows& a, int safe, int room, bool first) {
 }
 
 // The view of the side after its own placement at (x, y) and (x, y + 1) of `a`; `alone`
-// holds the sums of `v.b`.
+// holds the rows of cells of `v.b` with no neighbour above and below.
 // (Always inline: a call would copy the views once more.)
-[[gnu::always_inline]] inline View AfterOwnMove(const View& v, const AloneSums& alone, unsigned x,
+[[gnu::always_inline]] inline View AfterOwnMove(const View& v, const Rows& alone, unsigned x,
                                                 unsigned y) {
   View n = v;
   const std::size_t ia = y + 1;
@@ -638,9 +642,7 @@ bool Outlasts(const Rows& a, int safe, int room, bool first) {
   n.b[ib] &= ~(3u << y);
   const RowTables& t = kRowTables;
   n.room += t.pairs[n.b[ib]] - t.pairs[v.b[ib]];
-  // Rows ib - 1 to ib + 1 may change whose cells are alone in their column.
-  const std::size_t from = std::clamp(ib, kFirstRow + 1, kLastRow - 1) - 1;
-  n.safe += AlonePairsInRows<3>(n.b, from) - (alone[from + 2] - alone[from - 1]);
+  n.safe += AloneChange(v.b, alone, ib, 3u << y);
   return n;
 }
 
@@ -707,12 +709,12 @@ Bits RefutedByFootprint(Bits apart, int spare, const Contested& c, const Footpri
 
 // Of the mover's placements `within`, those that the opponent's reply on cells `reply` and
 // `reply + kStride` of its own frame refutes all at once, by the counts: after any of them
-// and the reply, the mover loses. The views are of the position before both, `aloneA` holds
-// the sums of the mover's frame, and `offset` is what the mover is ahead by in parts of the
-// board left out of the views (see FixedSearch::Wins). Only placements that leave the reply's
-// cells open are looked at. As every refuted placement loses, the search may leave them out
-// along with the safe and the dominated ones: where the mover wins, a placement that is none of
-// the three still wins.
+// and the reply, the mover loses. The views are of the position before both, `aloneA` holds,
+// row by row, the cells of the mover's frame with no neighbour above and below, and
+// `offset` is what the mover is ahead by in parts of the board left out of the views (see
+// FixedSearch::Wins). Only placements that leave the reply's cells open are looked at. As
+// every refuted placement loses, the search may leave them out along with the safe and the
+// dominated ones: where the mover wins, a placement that is none of the three still wins.
 //
 // The counts are those of the position with the reply made, in which the mover, having made
 // its placement p, is to move again. Whatever p is, it is one move more for the mover: the
@@ -730,7 +732,7 @@ Bits RefutedByFootprint(Bits apart, int spare, const Contested& c, const Footpri
 // of them. Whatever p takes from a column of the mover, the room that the opponent's cutting
 // cells there take shrinks by at least one pair less than the mover's room there: the cells of
 // p lie in one run of what the column leaves without those cells, and take a pair from it.
-Bits RefutedApart(Bits within, const View& me, const View& them, const AloneSums& aloneA, int reply,
+Bits RefutedApart(Bits within, const View& me, const View& them, const Rows& aloneA, int reply,
                   int offset = 0) {
   const auto x = static_cast<unsigned>(CellX(reply));
   const auto y = static_cast<unsigned>(CellY(reply));
@@ -910,8 +912,8 @@ class alignas(64) FixedSearch {
     // The opponent's view swaps the two frames.
     const Rows rowsA = RowsOf(a);
     const Rows rowsB = RowsOf(b);
-    const AloneSums aloneA = AloneSumsOf(rowsA);
-    const AloneSums aloneB = AloneSumsOf(rowsB);
+    const Rows aloneA = AloneRowsOf(rowsA);
+    const Rows aloneB = AloneRowsOf(rowsB);
     const View me = ViewOf(rowsA, rowsB, aloneB);
     const View them = ViewOf(rowsB, rowsA, aloneA);
     if (me.safe + offset > them.room)
@@ -951,24 +953,30 @@ class alignas(64) FixedSearch {
     // Works out the counts of the position after placement i, keeps those that `settles`
     // needs, and gives the placement's place in the search order: the higher the sooner.
     auto countAfter = [&](int i) {
-      const auto x = static_cast<unsigned>(CellX(i));
-      const auto y = static_cast<unsigned>(CellY(i));
-      const View meAfter = AfterOwnMove(me, aloneB, x, y);
-      // The opponent's rows are the mover's columns: the placement takes a cell from two.
-      const int theirRoomAfter =
-          them.room + PairsInRows(meAfter.a, y + 1, y + 2) - PairsInRows(me.a, y + 1, y + 2);
-      safeAfter[static_cast<std::size_t>(i)] = meAfter.safe;
+      const auto x = static_cast<std::size_t>(CellX(i));
+      const auto y = static_cast<std::size_t>(CellY(i));
+      const RowTables& t = kRowTables;
+      // The placement takes cells y and y + 1 of row x + 1 of the mover's `b`, along which it
+      // lies, and cell x of rows y + 1 and y + 2 of `a`, the opponent's rows.
+      const unsigned along = 3u << y;
+      const unsigned across = 1u << x;
+      const int mySafeAfter = me.safe + AloneChange(me.b, aloneB, x + 1, along);
+      const int myRoomAfter = me.room + t.pairs[me.b[x + 1] & ~along] - t.pairs[me.b[x + 1]];
+      const int theirRoomAfter = them.room + t.pairs[me.a[y + 1] & ~across] - t.pairs[me.a[y + 1]] +
+                                 t.pairs[me.a[y + 2] & ~across] - t.pairs[me.a[y + 2]];
+      // Cell x of those two rows had a neighbour above or below, so it was none of the
+      // opponent's cells with no neighbour above and below; only the cells next to the
+      // placement above and below it may join those.
+      const int theirSafeAfter = them.safe + Joined(me.a, aloneA, y, y < 1 ? 0 : y - 1, across) +
+                                 Joined(me.a, aloneA, y + 3, std::min(y + 4, kLastRow + 1), across);
+      safeAfter[static_cast<std::size_t>(i)] = mySafeAfter;
       roomAfter[static_cast<std::size_t>(i)] = theirRoomAfter;
-      // Rows y - 1 to y + 2 (padded) may change whose cells are alone in their column.
-      const std::size_t from = std::clamp<std::size_t>(y, kFirstRow, kLastRow - 3);
-      const int theirSafeAfter =
-          them.safe + AlonePairsInRows<4>(meAfter.a, from) - (aloneA[from + 3] - aloneA[from - 1]);
       // Safe placements won and taken away weigh most, then the room left to each side; ties
       // keep the order of the cells, from the top left. (Breaking ties by where placements
       // won elsewhere in the search, or by how close they lie to occupied cells, or putting
       // first the placements that leave the opponent the fewest replies, made the searches
       // of empty rectangles larger by a third and more.)
-      return 4 * (meAfter.safe - theirSafeAfter) + (meAfter.room - theirRoomAfter);
+      return 4 * (mySafeAfter - theirSafeAfter) + (myRoomAfter - theirRoomAfter);
     };
     auto queue = [&](int i) {
       ranked[static_cast<std::size_t>(count++)] = countAfter(i) * 128 + 127 - i;
@@ -1100,11 +1108,11 @@ class alignas(64) FixedSearch {
  private:
   // Of the mover's placements `within`, those that the opponent's killers one depth down,
   // seen as replies here (see RefutedApart), do not refute all at once. The position's
-  // frames are `a` (through the views and `aloneA`, the sums of `a`) and `b`, with the mover
-  // `offset` moves ahead in the parts left out. `tested` holds the killers already asked in
-  // this position, which are not asked again.
-  Bits NotRefutedApart(Bits within, Bits b, const View& me, const View& them,
-                       const AloneSums& aloneA, int offset, int ply, Bits& tested) const {
+  // frames are `a` (through the views and `aloneA`, its cells with no neighbour above and
+  // below) and `b`, with the mover `offset` moves ahead in the parts left out. `tested` holds
+  // the killers already asked in this position, which are not asked again.
+  Bits NotRefutedApart(Bits within, Bits b, const View& me, const View& them, const Rows& aloneA,
+                       int offset, int ply, Bits& tested) const {
     for (const int k : killers_[static_cast<std::size_t>(ply + 1)]) {
       // The killer is a placement of the opponent's frame, on cells k and k + kStride of `b`.
       if (k < 0 || ((tested >> k) & 1) != 0)
@@ -1150,8 +1158,8 @@ Bits RefutedAtOnce(Bits empty, int replyCell) {
   const Bits b = Transpose(empty);
   const Rows rowsA = RowsOf(empty);
   const Rows rowsB = RowsOf(b);
-  const AloneSums aloneA = AloneSumsOf(rowsA);
-  const View me = ViewOf(rowsA, rowsB, AloneSumsOf(rowsB));
+  const Rows aloneA = AloneRowsOf(rowsA);
+  const View me = ViewOf(rowsA, rowsB, AloneRowsOf(rowsB));
   const View them = ViewOf(rowsB, rowsA, aloneA);
   return RefutedApart(VerticalPairs(empty), me, them, aloneA, kKeys.transposed[replyCell]);
 }
