@@ -629,20 +629,37 @@ bool Outlasts(const Rows& a, int safe, int room, bool first) {
   return SureMoves(safe, ContestedOf(UpsideDown(a)), first) >= need;
 }
 
-// The view of the side after its own placement at (x, y) and (x, y + 1) of `a`; `alone`
-// holds the rows of cells of `v.b` with no neighbour above and below.
-// (Always inline: a call would copy the views once more.)
-[[gnu::always_inline]] inline View AfterOwnMove(const View& v, const Rows& alone, unsigned x,
-                                                unsigned y) {
-  View n = v;
-  const std::size_t ia = y + 1;
-  const std::size_t ib = x + 1;
-  n.a[ia] &= ~(1u << x);
-  n.a[ia + 1] &= ~(1u << x);
-  n.b[ib] &= ~(3u << y);
+// What the side's own placement at (x, y) and (x, y + 1) of `a` changes: its safe placements
+// and its room, along row x + 1 of `b`, where the placement takes cells y and y + 1, and the
+// opponent's room, along rows y + 1 and y + 2 of `a`, which lose cell x. `alone` holds the rows
+// of cells of `v.b` with no neighbour above and below.
+struct OwnMoveChange {
+  int safe = 0;
+  int room = 0;
+  int theirRoom = 0;
+};
+
+[[gnu::always_inline]] inline OwnMoveChange ChangeOfOwnMove(const View& v, const Rows& alone,
+                                                            std::size_t x, std::size_t y) {
   const RowTables& t = kRowTables;
-  n.room += t.pairs[n.b[ib]] - t.pairs[v.b[ib]];
-  n.safe += AloneChange(v.b, alone, ib, 3u << y);
+  const unsigned along = 3u << y;
+  const unsigned across = 1u << x;
+  return {AloneChange(v.b, alone, x + 1, along), t.pairs[v.b[x + 1] & ~along] - t.pairs[v.b[x + 1]],
+          t.pairs[v.a[y + 1] & ~across] - t.pairs[v.a[y + 1]] + t.pairs[v.a[y + 2] & ~across] -
+              t.pairs[v.a[y + 2]]};
+}
+
+// The view of the side after its own placement at (x, y) and (x, y + 1) of `a`, which
+// changes it by `change`.
+// (Always inline: a call would copy the views once more.)
+[[gnu::always_inline]] inline View AfterOwnMove(const View& v, const OwnMoveChange& change,
+                                                unsigned x, unsigned y) {
+  View n = v;
+  n.a[y + 1] &= ~(1u << x);
+  n.a[y + 2] &= ~(1u << x);
+  n.b[x + 1] &= ~(3u << y);
+  n.room += change.room;
+  n.safe += change.safe;
   return n;
 }
 
@@ -736,9 +753,9 @@ Bits RefutedApart(Bits within, const View& me, const View& them, const Rows& alo
                   int offset = 0) {
   const auto x = static_cast<unsigned>(CellX(reply));
   const auto y = static_cast<unsigned>(CellY(reply));
-  const View after = AfterOwnMove(them, aloneA, x, y);
-  const int myRoom =
-      me.room + offset + PairsInRows(after.a, y + 1, y + 2) - PairsInRows(them.a, y + 1, y + 2);
+  const OwnMoveChange change = ChangeOfOwnMove(them, aloneA, x, y);
+  const View after = AfterOwnMove(them, change, x, y);
+  const int myRoom = me.room + offset + change.theirRoom;
   Footprint fp;
   const Contested c = ContestedOf(after.a, &fp);
   int sure = SureMovesTwoBehind(after.safe, c);
@@ -955,18 +972,14 @@ class alignas(64) FixedSearch {
     auto countAfter = [&](int i) {
       const auto x = static_cast<std::size_t>(CellX(i));
       const auto y = static_cast<std::size_t>(CellY(i));
-      const RowTables& t = kRowTables;
-      // The placement takes cells y and y + 1 of row x + 1 of the mover's `b`, along which it
-      // lies, and cell x of rows y + 1 and y + 2 of `a`, the opponent's rows.
-      const unsigned along = 3u << y;
+      const OwnMoveChange change = ChangeOfOwnMove(me, aloneB, x, y);
+      const int mySafeAfter = me.safe + change.safe;
+      const int myRoomAfter = me.room + change.room;
+      const int theirRoomAfter = them.room + change.theirRoom;
+      // The placement takes cell x of rows y + 1 and y + 2 of `a`, cells with a neighbour
+      // above or below, so none of the opponent's cells with no neighbour above and below;
+      // only the cells next to it above and below may join those.
       const unsigned across = 1u << x;
-      const int mySafeAfter = me.safe + AloneChange(me.b, aloneB, x + 1, along);
-      const int myRoomAfter = me.room + t.pairs[me.b[x + 1] & ~along] - t.pairs[me.b[x + 1]];
-      const int theirRoomAfter = them.room + t.pairs[me.a[y + 1] & ~across] - t.pairs[me.a[y + 1]] +
-                                 t.pairs[me.a[y + 2] & ~across] - t.pairs[me.a[y + 2]];
-      // Cell x of those two rows had a neighbour above or below, so it was none of the
-      // opponent's cells with no neighbour above and below; only the cells next to the
-      // placement above and below it may join those.
       const int theirSafeAfter = them.safe + Joined(me.a, aloneA, y, y < 1 ? 0 : y - 1, across) +
                                  Joined(me.a, aloneA, y + 3, std::min(y + 4, kLastRow + 1), across);
       safeAfter[static_cast<std::size_t>(i)] = mySafeAfter;
