@@ -296,6 +296,13 @@ unsigned Cutting(unsigned row, unsigned cut) {
 //     they are shared out turn about.
 //   - `cutting`: those loose ones that take room from the opponent, one placement each,
 //     however many of them get made (see Cutting).
+//   - `halfBoxes`: two by two empty cells shut in on one side, in both rows, but not on the
+//     other. A placement in the column on the open side leaves the other column safe, so the
+//     side that places there first makes two moves there; the opponent takes that away with
+//     one placement in either row, or spoils it with one from the open side. Chosen like the
+//     loose placements and before them, they keep the cells next to them on the open side
+//     out of every other choice; `halfBoxesCut` and `halfBoxesCutTwice` are those whose
+//     column on the open side takes room from the opponent in one row or in both.
 //   - `edges`: placements of an unsafe cell with the end cell of a run of safe ones next to
 //     it in the column (the last cell of an even run, or the first of a run of two or more),
 //     where the unsafe cell takes room from the opponent. The run loses at most one safe
@@ -311,6 +318,9 @@ struct Contested {
   int loose = 0;
   int cutting = 0;
   int cuttingTwice = 0;
+  int halfBoxes = 0;
+  int halfBoxesCut = 0;
+  int halfBoxesCutTwice = 0;
   int edges = 0;
 };
 
@@ -394,7 +404,8 @@ std::uint64_t OffsetKey(int offset) {
 // Where the contested placements found by ContestedOf lie, for a caller that asks which of
 // the opponent's placements touch which of them.
 struct Footprint {
-  std::array<Rows, 4> worth{};  // the cells of boxes and loose placements and edges, by worth - 1
+  std::array<Rows, 4> worth{};  // the cells of boxes, half boxes, loose placements and edges,
+                                // by worth - 1
   Rows guarded{};               // the cells above and below guarded places
   Rows guardedCutting{};        // those of guarded places that cut
 };
@@ -477,8 +488,8 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
   }
   // Pairs of rows that may still hold a placement; a pair that has none left stays out.
   unsigned open = ((1u << last) - 1) & ~((1u << first) - 1);
-  // Pair by pair of rows from the top, the placements that cut both rows first, then those
-  // that cut one; each from the left, skipping the cells next to one chosen before. (All
+  // Pair by pair of rows from the top, the half boxes, then the placements that cut both rows,
+  // then those that cut one; each from the left, skipping the cells next to one chosen before. (All
   // pairs' placements that cut both rows before any that cut one made the searches of the
   // 8 by 8 boards 5-7% larger.)
   for (unsigned rows = open; rows != 0; rows &= rows - 1) {
@@ -490,6 +501,38 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
       open &= ~(1u << i);
       continue;
     }
+    // Half boxes first, by the column on the open side: its neighbour on the shut side is
+    // empty in both rows and the cell beyond is empty in neither. (The cells of boxes are
+    // taken already.) A cell beyond the board counts as shut.
+    const unsigned both = a[i] & a[i + 1];
+    const unsigned shut = ~(a[i] | a[i + 1]);
+    const unsigned shutRight = both & (both >> 1) & (shut >> 2);
+    const unsigned shutLeft = both & (both << 1) & ((shut << 2) | 3u);
+    for (unsigned h = (shutRight | shutLeft) & m; h != 0; h &= h - 1) {
+      const unsigned cell = h & (~h + 1);
+      const unsigned other = (shutRight & cell) != 0 ? cell << 1 : cell >> 1;
+      if (((top | bottom) & (cell | other)) != 0)
+        continue;
+      const bool cutsTop = (Cutting(a[i], cut[i]) & cell) != 0;
+      const bool cutsBottom = (Cutting(a[i + 1], cut[i + 1]) & cell) != 0;
+      if (cutsTop)
+        cut[i] |= cell;
+      if (cutsBottom)
+        cut[i + 1] |= cell;
+      const int cuts = (cutsTop ? 1 : 0) + (cutsBottom ? 1 : 0);
+      ++c.halfBoxes;
+      c.halfBoxesCut += cuts >= 1 ? 1 : 0;
+      c.halfBoxesCutTwice += cuts == 2 ? 1 : 0;
+      const unsigned near = cell | (cell << 1) | (cell >> 1);
+      top |= near;
+      bottom |= near;
+      if (fp != nullptr) {
+        Rows& w = fp->worth[static_cast<std::size_t>(1 + cuts)];
+        w[i] |= cell | other;
+        w[i + 1] |= cell | other;
+      }
+    }
+    m = spare[i] & spare[i + 1] & ~top & ~bottom;
     unsigned cutsTop = Cutting(a[i], cut[i]);
     unsigned cutsBottom = Cutting(a[i + 1], cut[i + 1]);
     // (Made twice from one template: the choices inside fold away.)
@@ -563,22 +606,22 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
 // What a side with `safe` safe placements and the contested ones `c` is sure of, moving
 // first or second, whatever the opponent does: the moves it makes and the pairs of room
 // those take from the opponent, together. Beyond its safe placements the side makes one
-// move for each guarded place, and takes a pair of room with each of those that cut. Boxes
-// and loose placements are worth moves made plus room taken: a box 4, a loose placement 1
-// more for each row it cuts; an edge is worth 1. Taking always the one worth most while the
-// opponent each time takes away the one worth most of the rest, the side gets the first,
-// third, fifth and so on of them by worth (the second, fourth and so on when it moves
-// second); counted in layers, half of those worth at least 1, half of those worth at least 2,
-// and so on.
-// (A count of placements side by side, of which one opponent move takes away at most two,
-// decided hardly ever more and was dropped.)
+// move for each guarded place, and takes a pair of room with each of those that cut. Boxes,
+// half boxes and loose placements are worth moves made plus room taken: a box 4; a half box
+// 2 and a loose placement 1, each 1 more for each row it cuts; an edge is worth 1. Taking always
+// the one worth most while the opponent each time takes away the one worth most of the rest, the
+// side gets the first, third, fifth and so on of them by worth (the second, fourth and so on when
+// it moves second); counted in layers, half of those worth at least 1, half of those worth at least
+// 2, and so on. (A count of placements side by side, of which one opponent move takes away at most
+// two, decided hardly ever more and was dropped.)
 //
 // `behind`: the moves the opponent makes before the side's first; 0 when the side moves
 // first, 1 when second.
 // The layers: how many of the shared placements are worth at least 1, 2, 3 and 4.
 std::array<int, 4> Layers(const Contested& c) {
   const int k = c.boxes;
-  return {k + c.loose + c.edges, k + c.cutting, k + c.cuttingTwice, k};
+  return {k + c.loose + c.edges + c.halfBoxes, k + c.cutting + c.halfBoxes,
+          k + c.cuttingTwice + c.halfBoxesCut, k + c.halfBoxesCutTwice};
 }
 int LayeredShare(const Contested& c, int behind) {
   // Of n placements taken turn about, the side gets those its turns come to.
@@ -742,8 +785,8 @@ Bits RefutedByFootprint(Bits apart, int spare, const Contested& c, const Footpri
 // against the other, so the second pair is not credited.)
 //
 // Short of that, p is judged by what it touches. Moving second, the opponent is sure of its
-// count less what p takes away: one of the shared placements (boxes, loose placements and
-// edges), whose worth in the turn-about share is known; or a guarded place, when p covers the
+// count less what p takes away: one of the shared placements (boxes, half boxes, loose placements
+// and edges), whose worth in the turn-about share is known; or a guarded place, when p covers the
 // cell above or below it, as the mover may cover the other one next, which takes away the
 // guarded place's move and, where it cuts, its pair of room; or nothing, when p covers no cell
 // of them. Whatever p takes from a column of the mover, the room that the opponent's cutting
