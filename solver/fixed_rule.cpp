@@ -905,15 +905,15 @@ Bits Dominated(Bits a, Bits pairs, Bits alone) {
 }
 
 // How many safe placements short of the opponent's room a placement may leave the mover
-// and still have the search ask at once whether it settles the position (see Wins). On
-// the 9 by 9 board one placement in 250 that is 8 short settles it, and none more than 12
-// short; asking about every placement makes the search of the 8 by 9 board a third longer.
-constexpr int kLongShot = 8;
+// and still have the search ask at once whether it settles the position (see Wins). Beyond
+// the safe placements the counts credit boxes, half boxes and the rest, which settle
+// placements far short often enough: the search of the 8 by 8 board takes 2% more
+// instructions with 8 and 1% more with 10, and asking about every placement 1% more.
+constexpr int kLongShot = 12;
 // The same for the counts asked before the placements are put in order, those after the
-// killers and the opponent's count in the position itself: on the 8 by 7 board, of the
-// 56,000 counts more than 10 short, five settle anything. Asking them costs the search of
-// the 8 by 8 board 3% more instructions and spares 1% of its positions.
-constexpr int kPositionLongShot = 10;
+// killers and the opponent's count in the position itself: with 10, the search of the 8 by
+// 8 board takes 5% more instructions, with 14 or 16 1-2% more.
+constexpr int kPositionLongShot = 12;
 // How many placements, first in the search order, the search asks at once whether they
 // settle the position. Since likely lost positions are refuted by whole groups of placements
 // (see RefutedApart), three need 2-8% fewer instructions than six on the empty 8 by 7 and
