@@ -488,10 +488,11 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
   }
   // Pairs of rows that may still hold a placement; a pair that has none left stays out.
   unsigned open = ((1u << last) - 1) & ~((1u << first) - 1);
-  // Pair by pair of rows from the top, the half boxes, then the placements that cut both rows,
-  // then those that cut one; each from the left, skipping the cells next to one chosen before. (All
-  // pairs' placements that cut both rows before any that cut one made the searches of the
-  // 8 by 8 boards 5-7% larger.)
+  // Pair by pair of rows from the top, the half boxes, then the placements that cut both
+  // rows, then those that cut one; each from the left, skipping the cells next to one chosen
+  // before. (All pairs' placements that cut both rows before any that cut one made the
+  // searches of the 8 by 8 boards 5-7% larger. Half boxes after the placements that cut both
+  // rows are mostly taken by those, and the 8 by 8 search grows by 70%.)
   for (unsigned rows = open; rows != 0; rows &= rows - 1) {
     const auto i = static_cast<std::size_t>(std::countr_zero(rows));
     unsigned top = taken[i];
@@ -608,12 +609,13 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
 // those take from the opponent, together. Beyond its safe placements the side makes one
 // move for each guarded place, and takes a pair of room with each of those that cut. Boxes,
 // half boxes and loose placements are worth moves made plus room taken: a box 4; a half box
-// 2 and a loose placement 1, each 1 more for each row it cuts; an edge is worth 1. Taking always
-// the one worth most while the opponent each time takes away the one worth most of the rest, the
-// side gets the first, third, fifth and so on of them by worth (the second, fourth and so on when
-// it moves second); counted in layers, half of those worth at least 1, half of those worth at least
-// 2, and so on. (A count of placements side by side, of which one opponent move takes away at most
-// two, decided hardly ever more and was dropped.)
+// 2 and a loose placement 1, each 1 more for each row it cuts; an edge is worth 1. Taking
+// always the one worth most while the opponent each time takes away the one worth most of
+// the rest, the side gets the first, third, fifth and so on of them by worth (the second,
+// fourth and so on when it moves second); counted in layers, half of those worth at least 1,
+// half of those worth at least 2, and so on.
+// (A count of placements side by side, of which one opponent move takes away at most two,
+// decided hardly ever more and was dropped.)
 //
 // `behind`: the moves the opponent makes before the side's first; 0 when the side moves
 // first, 1 when second.
@@ -785,13 +787,14 @@ Bits RefutedByFootprint(Bits apart, int spare, const Contested& c, const Footpri
 // against the other, so the second pair is not credited.)
 //
 // Short of that, p is judged by what it touches. Moving second, the opponent is sure of its
-// count less what p takes away: one of the shared placements (boxes, half boxes, loose placements
-// and edges), whose worth in the turn-about share is known; or a guarded place, when p covers the
-// cell above or below it, as the mover may cover the other one next, which takes away the
-// guarded place's move and, where it cuts, its pair of room; or nothing, when p covers no cell
-// of them. Whatever p takes from a column of the mover, the room that the opponent's cutting
-// cells there take shrinks by at least one pair less than the mover's room there: the cells of
-// p lie in one run of what the column leaves without those cells, and take a pair from it.
+// count less what p takes away: one of the shared placements (boxes, half boxes, loose
+// placements and edges), whose worth in the turn-about share is known; or a guarded place,
+// when p covers the cell above or below it, as the mover may cover the other one next, which
+// takes away the guarded place's move and, where it cuts, its pair of room; or nothing, when
+// p covers no cell of them. Whatever p takes from a column of the mover, the room that the
+// opponent's cutting cells there take shrinks by at least one pair less than the mover's
+// room there: the cells of p lie in one run of what the column leaves without those cells,
+// and take a pair from it.
 Bits RefutedApart(Bits within, const View& me, const View& them, const Rows& aloneA, int reply,
                   int offset = 0) {
   const auto x = static_cast<unsigned>(CellX(reply));
@@ -912,7 +915,7 @@ Bits Dominated(Bits a, Bits pairs, Bits alone) {
 constexpr int kLongShot = 12;
 // The same for the counts asked before the placements are put in order, those after the
 // killers and the opponent's count in the position itself: with 10, the search of the 8 by
-// 8 board takes 5% more instructions, with 14 or 16 1-2% more.
+// 8 board takes 5% more instructions, with 14 or 16 1-2% more (each with kLongShot 10).
 constexpr int kPositionLongShot = 12;
 // How many placements, first in the search order, the search asks at once whether they
 // settle the position. Since likely lost positions are refuted by whole groups of placements
