@@ -278,7 +278,7 @@ unsigned Cutting(unsigned row, unsigned cut) {
 // Beyond its safe placements, the side may have placements that the opponent can take away
 // only in part or one at a time, counted from the cells off its safe placements (the unsafe
 // cells, and the safe ones that pairs taken from the top of each column leave over):
-//   - `boxes`: two by two empty cells shut in on the left and the right. A placement in one
+//   - boxes: two by two empty cells shut in on the left and the right. A placement in one
 //     column leaves the other one safe, so the side that places there first makes two moves
 //     there (and takes the other side's two rows).
 //   - `guarded`: a safe cell left over with unsafe cells above and below. The opponent must
@@ -291,37 +291,31 @@ unsigned Cutting(unsigned row, unsigned cut) {
 //     Both count as taken out of their rows though only one will be; that is safe, since of
 //     cells that each took room when taken out one after another, any part takes as much
 //     room as it has cells.
-//   - `loose`: placements on the other cells, none overlapping and no single placement of the
+//   - loose placements: on the other cells, none overlapping and no single placement of the
 //     opponent touching two of them, so that the opponent takes them away one per move and
 //     they are shared out turn about.
-//   - `cutting`: those loose ones that take room from the opponent, one placement each,
-//     however many of them get made (see Cutting).
-//   - `halfBoxes`: two by two empty cells shut in on one side, in both rows, but not on the
+//     Those that take room from the opponent take one pair for each row they cut, however
+//     many of them get made (see Cutting).
+//   - half boxes: two by two empty cells shut in on one side, in both rows, but not on the
 //     other. A placement in the column on the open side leaves the other column safe, so the
 //     side that places there first makes two moves there; the opponent takes that away with
 //     one placement in either row, or spoils it with one from the open side. Chosen like the
 //     loose placements and before them, they keep the cells next to them on the open side
-//     out of every other choice; `halfBoxesCut` and `halfBoxesCutTwice` are those whose
-//     column on the open side takes room from the opponent in one row or in both.
-//   - `edges`: placements of an unsafe cell with the end cell of a run of safe ones next to
+//     out of every other choice. Their column on the open side may cut one row or both.
+//   - edges: placements of an unsafe cell with the end cell of a run of safe ones next to
 //     it in the column (the last cell of an even run, or the first of a run of two or more),
 //     where the unsafe cell takes room from the opponent. The run loses at most one safe
 //     placement for the move made (none when it is odd, and one for both ends of an even
 //     run), so such a placement is worth the pair of room it takes. The opponent takes it
 //     away by covering the unsafe cell, one per move as with the loose ones, which are
 //     chosen first as they are worth more.
-// Found greedily, row by row from the top and cell by cell from the left.
+// Found greedily, row by row from the top and cell by cell from the left. Boxes, half boxes,
+// loose placements and edges are shared out turn about, and only their worth counts (see
+// SureMoves): `layers` holds how many of them are worth at least 1, 2, 3 and 4.
 struct Contested {
-  int boxes = 0;
   int guarded = 0;
   int guardedCutting = 0;
-  int loose = 0;
-  int cutting = 0;
-  int cuttingTwice = 0;
-  int halfBoxes = 0;
-  int halfBoxesCut = 0;
-  int halfBoxesCutTwice = 0;
-  int edges = 0;
+  std::array<int, 4> layers{};
 };
 
 // The cells of a set given as rows, in one word again.
@@ -442,6 +436,18 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
   Contested c;
   Rows taken{};  // cells used, with their neighbours in the row
   const RowTables& t = kRowTables;
+  // Counts `n` shared placements worth `worth` each, on the cells `on` of row i and, but for
+  // the edges, of row i + 1.
+  auto share = [&](int worth, int n, std::size_t i, unsigned on, bool twoRows = true) {
+    for (int w = 0; w < worth; ++w)
+      c.layers[static_cast<std::size_t>(w)] += n;
+    if (fp != nullptr) {
+      Rows& cells = fp->worth[static_cast<std::size_t>(worth - 1)];
+      cells[i] |= on;
+      if (twoRows)
+        cells[i + 1] |= on;
+    }
+  };
   // A box is a run of two cells in both rows, the same two columns. Boxes in the same two
   // rows never touch, and a box chosen in the rows above takes both cells of its run.
   const Bits twoLeft = cells & (cells >> 1) & ~(cells << 1) & ~(cells >> 2);
@@ -453,11 +459,7 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
       continue;
     taken[i] |= pair;
     taken[i + 1] |= pair;
-    if (fp != nullptr) {
-      fp->worth[3][i] |= pair;
-      fp->worth[3][i + 1] |= pair;
-    }
-    ++c.boxes;
+    share(4, 1, i, pair);
   }
   Rows cut{};  // cells that take room from the opponent: of guarded places and cutting ones
   const Bits guardedPlaces = leftOver & (spareCells << kStride) & (spareCells >> kStride);
@@ -520,18 +522,10 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
         cut[i] |= cell;
       if (cutsBottom)
         cut[i + 1] |= cell;
-      const int cuts = (cutsTop ? 1 : 0) + (cutsBottom ? 1 : 0);
-      ++c.halfBoxes;
-      c.halfBoxesCut += cuts >= 1 ? 1 : 0;
-      c.halfBoxesCutTwice += cuts == 2 ? 1 : 0;
       const unsigned near = cell | (cell << 1) | (cell >> 1);
       top |= near;
       bottom |= near;
-      if (fp != nullptr) {
-        Rows& w = fp->worth[static_cast<std::size_t>(1 + cuts)];
-        w[i] |= cell | other;
-        w[i + 1] |= cell | other;
-      }
+      share(2 + (cutsTop ? 1 : 0) + (cutsBottom ? 1 : 0), 1, i, cell | other);
     }
     m = spare[i] & spare[i + 1] & ~top & ~bottom;
     unsigned cutsTop = Cutting(a[i], cut[i]);
@@ -552,17 +546,10 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
           cut[i + 1] |= cell;
           cutsBottom = Cutting(a[i + 1], cut[i + 1]);
         }
-        c.cuttingTwice += twice ? 1 : 0;
-        ++c.cutting;
-        ++c.loose;
         const unsigned near = cell | (cell << 1) | (cell >> 1);
         top |= near;
         bottom |= near;
-        if (fp != nullptr) {
-          Rows& w = fp->worth[twice ? 2 : 1];
-          w[i] |= cell;
-          w[i + 1] |= cell;
-        }
+        share(twice ? 3 : 2, 1, i, cell);
         m &= ~((cell << 2) - 1);  // the cells to its right, beyond its neighbour
       }
     };
@@ -581,11 +568,7 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
     const unsigned near = chosen | (chosen << 1) | (chosen >> 1);
     taken[i] |= near;
     taken[i + 1] |= near;
-    if (fp != nullptr) {
-      fp->worth[0][i] |= chosen;
-      fp->worth[0][i + 1] |= chosen;
-    }
-    c.loose += t.cells[chosen];
+    share(1, t.cells[chosen], i, chosen);
   }
   // Last, the edges, on unsafe cells neither used nor next to one used in the row.
   for (Bits m = edges & ~BitsOf(taken); m != 0; m &= m - 1) {
@@ -596,10 +579,8 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
       continue;
     const unsigned near = cell | (cell << 1) | (cell >> 1);
     taken[i] |= near;
-    if (fp != nullptr)
-      fp->worth[0][i] |= cell;
+    share(1, 1, i, cell, false);
     cut[i] |= cell;
-    ++c.edges;
   }
   return c;
 }
@@ -619,16 +600,10 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
 //
 // `behind`: the moves the opponent makes before the side's first; 0 when the side moves
 // first, 1 when second.
-// The layers: how many of the shared placements are worth at least 1, 2, 3 and 4.
-std::array<int, 4> Layers(const Contested& c) {
-  const int k = c.boxes;
-  return {k + c.loose + c.edges + c.halfBoxes, k + c.cutting + c.halfBoxes,
-          k + c.cuttingTwice + c.halfBoxesCut, k + c.halfBoxesCutTwice};
-}
 int LayeredShare(const Contested& c, int behind) {
   // Of n placements taken turn about, the side gets those its turns come to.
   int share = 0;
-  for (const int n : Layers(c))
+  for (const int n : c.layers)
     share += std::max(n + 1 - behind, 0) / 2;
   return share;
 }
@@ -741,7 +716,7 @@ Bits RefutedByFootprint(Bits apart, int spare, const Contested& c, const Footpri
     return 0;
   // Taking away a shared placement worth w takes one out of each of the first w layers of the
   // share, and the side moving second loses one move's worth in each layer it leaves odd.
-  const std::array<int, 4> layers = Layers(c);
+  const std::array<int, 4>& layers = c.layers;
   std::array<int, 4> cost{};  // by worth - 1
   for (std::size_t w = 0; w < layers.size(); ++w) {
     const int lost = layers[w] > 0 && layers[w] % 2 == 0 ? 1 : 0;
