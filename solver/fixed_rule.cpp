@@ -35,16 +35,15 @@ namespace {
 
 using Hashes = std::array<std::uint64_t, 4>;
 
-// Keys of the cells under the four symmetries that keep both sides' orientation: as is,
-// mirrored left-right, mirrored up-down, and turned half round.
-struct Keys {
-  std::array<Hashes, kCellBits> cell{};  // by cell, then by symmetry
+// The random numbers that keys are made of: one for each cell, and what a position's key
+// adds for the moves its mover is ahead by in the parts left out of it (see
+// FixedSearch::Wins), from kCellBits behind to kCellBits ahead; nothing for none.
+struct KeyBase {
+  std::array<std::uint64_t, kCellBits> cell{};
   std::array<int, kCellBits> transposed{};
-  // What a position's key adds for the moves its mover is ahead by in the parts left out of
-  // it (see FixedSearch::Wins), from kCellBits behind to kCellBits ahead; nothing for none.
   std::array<std::uint64_t, 2 * kCellBits + 1> ahead{};
 
-  constexpr Keys() {
+  constexpr KeyBase() {
     std::uint64_t seed = 0x9E3779B97F4A7C15ull;
     auto next = [&seed] {
       std::uint64_t z = (seed += 0x9E3779B97F4A7C15ull);
@@ -52,34 +51,68 @@ struct Keys {
       z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
       return z ^ (z >> 31);
     };
-    std::array<std::uint64_t, kCellBits> base{};
-    for (auto& k : base)
+    for (auto& k : cell)
       k = next();
     for (int y = 0; y < kMaxSide; ++y) {
-      for (int x = 0; x < kMaxSide; ++x) {
-        const int i = BitIndex(x, y);
-        const int last = kMaxSide - 1;
-        cell[i][0] = base[i];
-        cell[i][1] = base[BitIndex(last - x, y)];
-        cell[i][2] = base[BitIndex(x, last - y)];
-        cell[i][3] = base[BitIndex(last - x, last - y)];
-        transposed[i] = BitIndex(y, x);
-      }
+      for (int x = 0; x < kMaxSide; ++x)
+        transposed[static_cast<std::size_t>(BitIndex(x, y))] = BitIndex(y, x);
     }
     for (std::size_t n = 0; n < ahead.size(); ++n)
       ahead[n] = n == kCellBits ? 0 : next();
   }
 };
 
-constexpr Keys kKeys;
+constexpr KeyBase kKeys;
 
-Hashes HashOf(Bits cells) {
+// Keys of the cells of one frame under the four symmetries that keep both sides'
+// orientation: as is, mirrored left-right, mirrored up-down, and turned half round, each
+// about the middle of the smallest rectangle around the frame's empty cells at the start.
+// (Mirrored about the middle of the largest board instead, the images of a position on a
+// smaller board lie elsewhere and never share its key: the search of the empty 8 by 8 board
+// then visits a sixth more positions.) A cell leaves the frame but never joins it, so every
+// position of the search lies in that rectangle; cells outside it keep their own key only.
+class FrameKeys {
+ public:
+  explicit FrameKeys(Bits cells) {
+    int left = kMaxSide, right = -1, top = kMaxSide, bottom = -1;
+    for (Bits m = cells; m != 0; m &= m - 1) {
+      const int i = LowestBit(m);
+      left = std::min(left, CellX(i));
+      right = std::max(right, CellX(i));
+      top = std::min(top, CellY(i));
+      bottom = std::max(bottom, CellY(i));
+    }
+    for (int y = 0; y < kMaxSide; ++y) {
+      for (int x = 0; x < kMaxSide; ++x) {
+        const auto i = static_cast<std::size_t>(BitIndex(x, y));
+        const int mx = left + right - x;
+        const int my = top + bottom - y;
+        const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+        auto at = [&](int cx, int cy) {
+          return inside ? kKeys.cell[static_cast<std::size_t>(BitIndex(cx, cy))] : kKeys.cell[i];
+        };
+        cell_[i] = {at(x, y), at(mx, y), at(x, my), at(mx, my)};
+      }
+    }
+  }
+
+  const Hashes& operator[](int i) const { return cell_[static_cast<std::size_t>(i)]; }
+
+ private:
+  std::array<Hashes, kCellBits> cell_{};
+};
+
+// The keys of both frames of a search: the mover's frame at the start, and the transposed
+// one, which is the mover's frame one placement later.
+using SearchKeys = std::array<FrameKeys, 2>;
+
+Hashes HashOf(Bits cells, const FrameKeys& keys) {
   Hashes h{};
   while (cells != 0) {
     const int i = LowestBit(cells);
     cells &= cells - 1;
     for (int s = 0; s < 4; ++s)
-      h[s] ^= kKeys.cell[i][s];
+      h[s] ^= keys[i][s];
   }
   return h;
 }
@@ -683,23 +716,24 @@ struct OwnMoveChange {
   return n;
 }
 
-// The keys `h` of a frame after the placement on cells i and j of that frame.
-Hashes AfterPlacement(Hashes h, int i, int j) {
+// The keys `h` of a frame, made with `keys`, after the placement on cells i and j of it.
+Hashes AfterPlacement(Hashes h, int i, int j, const FrameKeys& keys) {
   for (int s = 0; s < 4; ++s)
-    h[s] ^= kKeys.cell[i][s] ^ kKeys.cell[j][s];
+    h[s] ^= keys[i][s] ^ keys[j][s];
   return h;
 }
 
-// Takes `cells` out of both frames and their keys.
-void ForgetCells(Bits cells, Bits& a, Bits& b, Hashes& ha, Hashes& hb) {
+// Takes `cells` out of both frames and their keys, made with `ka` and `kb`.
+void ForgetCells(Bits cells, Bits& a, Bits& b, Hashes& ha, Hashes& hb, const FrameKeys& ka,
+                 const FrameKeys& kb) {
   a &= ~cells;
   for (; cells != 0; cells &= cells - 1) {
     const int i = LowestBit(cells);
     const int t = kKeys.transposed[i];
     b &= ~OneBit(t);
     for (int s = 0; s < 4; ++s) {
-      ha[s] ^= kKeys.cell[i][s];
-      hb[s] ^= kKeys.cell[t][s];
+      ha[s] ^= ka[i][s];
+      hb[s] ^= kb[t][s];
     }
   }
 }
@@ -904,24 +938,28 @@ class alignas(64) FixedSearch {
  public:
   // Threads that search the same tree, sharing the table of solved positions, share out the
   // placements of the positions near the top through `claims` (null for a lone search).
-  FixedSearch(SearchBudget& budget, TranspositionTable& table, ClaimTable* claims = nullptr)
-      : budget_(budget), table_(table), claims_(claims) {}
+  FixedSearch(SearchBudget& budget, TranspositionTable& table, const SearchKeys& keys,
+              ClaimTable* claims = nullptr)
+      : budget_(budget), table_(table), keys_(keys), claims_(claims) {}
 
   int rootMove_ = -1;  // the winning placement found at the root, if the search named one
 
   // Whether the mover, placing vertically in `a`, wins; `b` is `a` transposed, and `ha`,
-  // `hb` their keys. `asked`: the position before has asked already whether the opponent
-  // outlasts the mover (and it does not). `likelyLost`: the position comes from the first
-  // placement tried in a position not likely lost itself; as that placement usually wins,
-  // this one is usually lost, and the tests that can only show a win, the counts after the
-  // killers and after the first placements in order, are left out (the search still finds a
-  // win if there is one). `offset`: how many moves the mover is ahead by in parts of the board
-  // already left out of `a` (see below); `placed`: the cells of the placement just made, all
-  // cells where none is known. Meaningless once the budget has expired.
+  // `hb` their keys. `ply`: how many placements the position lies from the start, in whose
+  // mover's frame `a` lies when that is even, and `b` when it is odd. `asked`: the position before
+  // has asked already whether the opponent outlasts the mover (and it does not). `likelyLost`: the
+  // position comes from the first placement tried in a position not likely lost itself; as that
+  // placement usually wins, this one is usually lost, and the tests that can only show a win, the
+  // counts after the killers and after the first placements in order, are left out (the search
+  // still finds a win if there is one). `offset`: how many moves the mover is ahead by in parts of
+  // the board already left out of `a` (see below); `placed`: the cells of the placement just made,
+  // all cells where none is known. Meaningless once the budget has expired.
   bool Wins(Bits a, Bits b, Hashes ha, Hashes hb, int ply = 0, bool asked = false,
             bool likelyLost = false, int offset = 0, Bits placed = ~Bits{0}) {
     if (budget_.Tick())
       return false;
+    const FrameKeys& keysA = keys_[static_cast<std::size_t>(ply & 1)];
+    const FrameKeys& keysB = keys_[static_cast<std::size_t>(~ply & 1)];
     // A part of the board where only one side can ever place, a line of cells that no cell of
     // the other kind touches, is worth as many moves to that side as pairs fit into it,
     // whatever happens elsewhere: nothing there ever changes but by that side's own moves,
@@ -934,7 +972,7 @@ class alignas(64) FixedSearch {
       const Bits mine = OneSided(a, kStride);
       if (const Bits theirs = OneSided(a, 1); (mine | theirs) != 0) {
         offset += PairsAlong(mine, kStride) - PairsAlong(theirs, 1);
-        ForgetCells(mine | theirs, a, b, ha, hb);
+        ForgetCells(mine | theirs, a, b, ha, hb, keysA, keysB);
       }
     }
     const Bits moves = VerticalPairs(a);
@@ -1089,9 +1127,9 @@ class alignas(64) FixedSearch {
     // The table entries of the positions after each placement are loaded all together.
     for (int n = 0; n < count; ++n) {
       const int i = placementOf(ranked[static_cast<std::size_t>(n)]);
-      table_.Prefetch(
-          CanonicalKey(AfterPlacement(hb, kKeys.transposed[i], kKeys.transposed[i + kStride])) ^
-          OffsetKey(-offset));
+      table_.Prefetch(CanonicalKey(AfterPlacement(hb, kKeys.transposed[i],
+                                                  kKeys.transposed[i + kStride], keysB)) ^
+                      OffsetKey(-offset));
     }
     // Every thread tries the first placement, which wins most often; the others are shared
     // out. A thread left without placements to claim then goes over the ones the others
@@ -1113,10 +1151,10 @@ class alignas(64) FixedSearch {
         const int j = i + kStride;
         const int ti = kKeys.transposed[i];
         const int tj = kKeys.transposed[j];
-        const bool replyWins = Wins(b & ~(OneBit(ti) | OneBit(tj)), a & ~(OneBit(i) | OneBit(j)),
-                                    AfterPlacement(hb, ti, tj), AfterPlacement(ha, i, j), ply + 1,
-                                    ((askedCells >> i) & 1) != 0, !likelyLost && n == 0, -offset,
-                                    OneBit(ti) | OneBit(tj));
+        const bool replyWins = Wins(
+            b & ~(OneBit(ti) | OneBit(tj)), a & ~(OneBit(i) | OneBit(j)),
+            AfterPlacement(hb, ti, tj, keysB), AfterPlacement(ha, i, j, keysA), ply + 1,
+            ((askedCells >> i) & 1) != 0, !likelyLost && n == 0, -offset, OneBit(ti) | OneBit(tj));
         if (budget_.Expired())
           return false;
         // The placement's refutation is now the first killer one depth down, and it may
@@ -1162,6 +1200,7 @@ class alignas(64) FixedSearch {
 
   SearchBudget& budget_;
   TranspositionTable& table_;
+  const SearchKeys& keys_;
   ClaimTable* claims_;
   // The placements that last won, by depth, the latest first; -1 for none. Four of them
   // spared more counts than one, two or three; six cost more counts again.
@@ -1198,6 +1237,10 @@ Bits RefutedAtOnce(Bits empty, int replyCell) {
   return RefutedApart(VerticalPairs(empty), me, them, aloneA, kKeys.transposed[replyCell]);
 }
 
+std::uint64_t PositionKey(Bits start, Bits position) {
+  return CanonicalKey(HashOf(position, FrameKeys(start)));
+}
+
 CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
                           const SearchOptions& options) {
   const Bits a = verticalToMove ? empty : Transpose(empty);
@@ -1214,16 +1257,19 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
     claims.emplace(0xAAAAAAAAAAAAAAAAull);
   else if (helperRuns)
     claims.emplace();
-  FixedSearch search(budget, table, claims ? &*claims : nullptr);
+  const SearchKeys keys{FrameKeys(a), FrameKeys(b)};
+  FixedSearch search(budget, table, keys, claims ? &*claims : nullptr);
   CoreAnswer answer;
   std::atomic<bool> done = false;
   SearchBudget helperBudget(budget.Limit(), &done);
   std::thread helper;
   if (helperRuns) {
-    helper = std::thread(
-        [&] { FixedSearch(helperBudget, table, &*claims).Wins(a, b, HashOf(a), HashOf(b)); });
+    helper = std::thread([&] {
+      FixedSearch(helperBudget, table, keys, &*claims)
+          .Wins(a, b, HashOf(a, keys[0]), HashOf(b, keys[1]));
+    });
   }
-  const bool wins = search.Wins(a, b, HashOf(a), HashOf(b));
+  const bool wins = search.Wins(a, b, HashOf(a, keys[0]), HashOf(b, keys[1]));
   done = true;
   if (helper.joinable())
     helper.join();
@@ -1250,7 +1296,7 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
       const int j = i + kStride;
       const Bits na = a & ~(OneBit(i) | OneBit(j));
       const Bits nb = b & ~(OneBit(kKeys.transposed[i]) | OneBit(kKeys.transposed[j]));
-      const bool replyWins = search.Wins(nb, na, HashOf(nb), HashOf(na), 1);
+      const bool replyWins = search.Wins(nb, na, HashOf(nb, keys[1]), HashOf(na, keys[0]), 1);
       if (budget.Expired())
         return answer;
       if (!replyWins) {

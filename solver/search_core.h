@@ -147,6 +147,10 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
 // the mover lost.
 Bits RefutedAtOnce(Bits empty, int replyCell);
 
+// Fixed rule, for tests: the key under which the search that starts from `start`, with the
+// mover placing vertically, keeps `position` (cells of `start`) when that mover is to move.
+std::uint64_t PositionKey(Bits start, Bits position);
+
 // Free rule: both place either way.
 CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& options = {});
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/settings.h"
 #include "solver/search_core.h"
@@ -316,6 +319,95 @@ TEST(FixedRuleCounts, OneReplyRefutesManyPlacements) {
         }
       });
   EXPECT_GT(refuted, 1000);
+}
+
+// The search keeps a position and its mirror images, left-right, up-down and both, about the
+// middle of the smallest rectangle around the cells it starts from, under one key, and no
+// other position under that key: the transposed position, for one, is another game. Checked
+// on random positions of boards of every size, placed anywhere in the largest one.
+TEST(FixedRuleKeys, MirrorImagesShareAKeyAndNothingElseDoes) {
+  std::mt19937 rng(515);
+  auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  int transposedChecked = 0;
+  for (int n = 0; n < 300; ++n) {
+    const int width = 1 + below(kMaxSide);
+    const int height = 1 + below(kMaxSide);
+    const int left = below(kMaxSide - width + 1);
+    const int top = below(kMaxSide - height + 1);
+    // The rectangle's corners are kept, so that it is the smallest around the cells.
+    solver::Bits start = 0;
+    for (int y = top; y < top + height; ++y) {
+      for (int x = left; x < left + width; ++x) {
+        const bool corner =
+            (x == left || x == left + width - 1) && (y == top || y == top + height - 1);
+        if (corner || below(4) != 0)
+          start |= solver::OneBit(solver::BitIndex(x, y));
+      }
+    }
+    // The image of `cells` with each cell (x, y) moved to `to(x, y)`.
+    auto image = [](solver::Bits cells, auto to) {
+      solver::Bits moved = 0;
+      for (solver::Bits m = cells; m != 0; m &= m - 1) {
+        const int i = solver::LowestBit(m);
+        const auto [x, y] = to(solver::CellX(i), solver::CellY(i));
+        moved |= solver::OneBit(solver::BitIndex(x, y));
+      }
+      return moved;
+    };
+    const int right = left + width - 1;
+    const int bottom = top + height - 1;
+    std::vector<solver::Bits> positions;
+    for (int k = 0; k < 6; ++k) {
+      solver::Bits p = 0;
+      for (solver::Bits m = start; m != 0; m &= m - 1) {
+        if (below(3) != 0)
+          p |= m & (~m + 1);
+      }
+      const std::array<solver::Bits, 4> images = {
+          p,
+          image(p,
+                [&](int x, int y) {
+                  return std::pair{left + right - x, y};
+                }),
+          image(p,
+                [&](int x, int y) {
+                  return std::pair{x, top + bottom - y};
+                }),
+          image(p, [&](int x, int y) {
+            return std::pair{left + right - x, top + bottom - y};
+          })};
+      for (const solver::Bits q : images) {
+        EXPECT_EQ(solver::PositionKey(start, q), solver::PositionKey(start, p)) << "board " << n;
+        positions.push_back(q);
+      }
+      // The transposed position, where the rectangle is square and it is none of the images.
+      if (width == height) {
+        const solver::Bits t = image(p, [&](int x, int y) {
+          return std::pair{left + y - top, top + x - left};
+        });
+        if (std::find(images.begin(), images.end(), t) == images.end()) {
+          ++transposedChecked;
+          EXPECT_NE(solver::PositionKey(start, t), solver::PositionKey(start, p)) << "board " << n;
+        }
+      }
+    }
+    // Positions from different groups of images have different keys.
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      for (std::size_t j = i / 4 * 4 + 4; j < positions.size(); ++j) {
+        const bool sameGroup =
+            std::find(positions.begin() + static_cast<std::ptrdiff_t>(j / 4 * 4),
+                      positions.begin() + static_cast<std::ptrdiff_t>(j / 4 * 4 + 4),
+                      positions[i]) !=
+            positions.begin() + static_cast<std::ptrdiff_t>(j / 4 * 4 + 4);
+        if (!sameGroup) {
+          EXPECT_NE(solver::PositionKey(start, positions[i]),
+                    solver::PositionKey(start, positions[j]))
+              << "board " << n;
+        }
+      }
+    }
+  }
+  EXPECT_GT(transposedChecked, 100);
 }
 
 // Boards that a half turn maps onto themselves are settled under the free rule without a
