@@ -1035,20 +1035,17 @@ class alignas(64) FixedSearch {
       const int mySafeAfter = me.safe + change.safe;
       const int myRoomAfter = me.room + change.room;
       const int theirRoomAfter = them.room + change.theirRoom;
-      // The placement takes cell x of rows y + 1 and y + 2 of `a`, cells with a neighbour
-      // above or below, so none of the opponent's cells with no neighbour above and below;
-      // only the cells next to it above and below may join those.
-      const unsigned across = 1u << x;
-      const int theirSafeAfter = them.safe + Joined(me.a, aloneA, y, y < 1 ? 0 : y - 1, across) +
-                                 Joined(me.a, aloneA, y + 3, std::min(y + 4, kLastRow + 1), across);
       safeAfter[static_cast<std::size_t>(i)] = mySafeAfter;
       roomAfter[static_cast<std::size_t>(i)] = theirRoomAfter;
-      // Safe placements won and taken away weigh most, then the room left to each side; ties
-      // keep the order of the cells, from the top left. (Breaking ties by where placements
-      // won elsewhere in the search, or by how close they lie to occupied cells, or putting
-      // first the placements that leave the opponent the fewest replies, made the searches
-      // of empty rectangles larger by a third and more.)
-      return 4 * (mySafeAfter - theirSafeAfter) + (myRoomAfter - theirRoomAfter);
+      // The mover's safe placements and the room left to each side, weighed alike; ties keep
+      // the order of the cells, from the top left. (Weighing the safe placements four times
+      // the room and taking off four times the opponent's safe placements made the search of
+      // the empty 8 by 7 board 29% larger, and those of the 8 by 8 boards 3%; without the
+      // safe placements the empty 8 by 8 board takes a thousand times as many positions.
+      // Breaking ties by where placements won elsewhere in the search, or by how close they
+      // lie to occupied cells, or putting first the placements that leave the opponent the
+      // fewest replies, made the searches of empty rectangles larger by a third and more.)
+      return mySafeAfter + myRoomAfter - theirRoomAfter;
     };
     auto queue = [&](int i) {
       ranked[static_cast<std::size_t>(count++)] = countAfter(i) * 128 + 127 - i;
