@@ -469,11 +469,11 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
   Contested c;
   Rows taken{};  // cells used, with their neighbours in the row
   const RowTables& t = kRowTables;
+  std::array<int, 5> byWorth{};  // how many shared placements are worth 1, 2, 3 and 4
   // Counts `n` shared placements worth `worth` each, on the cells `on` of row i and, but for
   // the edges, of row i + 1.
   auto share = [&](int worth, int n, std::size_t i, unsigned on, bool twoRows = true) {
-    for (int w = 0; w < worth; ++w)
-      c.layers[static_cast<std::size_t>(w)] += n;
+    byWorth[static_cast<std::size_t>(worth)] += n;
     if (fp != nullptr) {
       Rows& cells = fp->worth[static_cast<std::size_t>(worth - 1)];
       cells[i] |= on;
@@ -614,6 +614,11 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
     taken[i] |= near;
     share(1, 1, i, cell, false);
     cut[i] |= cell;
+  }
+  // A placement worth w counts in each of the first w layers.
+  for (int w = 3; w >= 0; --w) {
+    const auto n = static_cast<std::size_t>(w);
+    c.layers[n] = byWorth[n + 1] + (w < 3 ? c.layers[n + 1] : 0);
   }
   return c;
 }
