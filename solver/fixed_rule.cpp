@@ -1042,23 +1042,15 @@ class alignas(64) FixedSearch {
       const int theirRoomAfter = them.room + change.theirRoom;
       safeAfter[static_cast<std::size_t>(i)] = mySafeAfter;
       roomAfter[static_cast<std::size_t>(i)] = theirRoomAfter;
-      // The mover's own placements that this one takes away, through the cells next to it
-      // above and below: none where both are occupied.
-      const int ownTaken = static_cast<int>(((me.a[y] >> x) & 1) + ((me.a[y + 3] >> x) & 1));
-      // The mover's safe placements and the room left to each side, weighed alike; ties go
-      // first to the placement that takes away fewer of the mover's own, then keep the order
-      // of the cells, from the top left. (Weighing the safe placements four times the room
-      // and taking off four times the opponent's safe placements made the search of the
-      // empty 8 by 7 board 29% larger, and those of the 8 by 8 boards 3%; without the safe
-      // placements the empty 8 by 8 board takes a thousand times as many positions. Without
-      // the tie-break by own placements taken away, the search of the 8 by 8 board with its
-      // corners blocked is 38% larger; boards of 6 to 9 by 6 to 9 cells, with and without
-      // blocked cells, vary both ways and take 1-5% more positions all told. Turned round,
-      // to put first those that take away more, it makes them several times larger.
+      // The mover's safe placements and the room left to each side, weighed alike; ties keep
+      // the order of the cells, from the top left. (Weighing the safe placements four times
+      // the room and taking off four times the opponent's safe placements made the search of
+      // the empty 8 by 7 board 29% larger, and those of the 8 by 8 boards 3%; without the
+      // safe placements the empty 8 by 8 board takes a thousand times as many positions.
       // Breaking ties by where placements won elsewhere in the search, or by how close they
       // lie to occupied cells, or putting first the placements that leave the opponent the
       // fewest replies, made the searches of empty rectangles larger by a third and more.)
-      return 4 * (mySafeAfter + myRoomAfter - theirRoomAfter) - ownTaken;
+      return mySafeAfter + myRoomAfter - theirRoomAfter;
     };
     auto queue = [&](int i) {
       ranked[static_cast<std::size_t>(count++)] = countAfter(i) * 128 + 127 - i;
