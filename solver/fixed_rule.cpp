@@ -951,14 +951,15 @@ class alignas(64) FixedSearch {
 
   // Whether the mover, placing vertically in `a`, wins; `b` is `a` transposed, and `ha`,
   // `hb` their keys. `ply`: how many placements the position lies from the start, in whose
-  // mover's frame `a` lies when that is even, and `b` when it is odd. `asked`: the position before
-  // has asked already whether the opponent outlasts the mover (and it does not). `likelyLost`: the
-  // position comes from the first placement tried in a position not likely lost itself; as that
-  // placement usually wins, this one is usually lost, and the tests that can only show a win, the
-  // counts after the killers and after the first placements in order, are left out (the search
-  // still finds a win if there is one). `offset`: how many moves the mover is ahead by in parts of
-  // the board already left out of `a` (see below); `placed`: the cells of the placement just made,
-  // all cells where none is known. Meaningless once the budget has expired.
+  // mover's frame `a` lies when that is even, and `b` when it is odd. `asked`: the position
+  // before has asked already whether the opponent outlasts the mover (and it does not).
+  // `likelyLost`: the position comes from the first placement tried in a position not likely
+  // lost itself; as that placement usually wins, this one is usually lost, and the tests that
+  // can only show a win, the counts after the killers and after the first placements in
+  // order, are left out (the search still finds a win if there is one). `offset`: how many
+  // moves the mover is ahead by in parts of the board already left out of `a` (see below);
+  // `placed`: the cells of the placement just made, all cells where none is known.
+  // Meaningless once the budget has expired.
   bool Wins(Bits a, Bits b, Hashes ha, Hashes hb, int ply = 0, bool asked = false,
             bool likelyLost = false, int offset = 0, Bits placed = ~Bits{0}) {
     if (budget_.Tick())
@@ -1046,7 +1047,7 @@ class alignas(64) FixedSearch {
       // the order of the cells, from the top left. (Weighing the safe placements four times
       // the room and taking off four times the opponent's safe placements made the search of
       // the empty 8 by 7 board 29% larger, and those of the 8 by 8 boards 3%; without the
-      // safe placements the empty 8 by 8 board takes a thousand times as many positions.
+      // safe placements the empty 8 by 8 board takes 750 times as many positions.
       // Breaking ties by where placements won elsewhere in the search, or by how close they
       // lie to occupied cells, or putting first the placements that leave the opponent the
       // fewest replies, made the searches of empty rectangles larger by a third and more.)
