@@ -3,6 +3,7 @@
 // from one row into the next and a shift by ten steps one row.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -72,6 +73,26 @@ inline Bits WithoutHorizontalNeighbour(Bits cells) {
 
 inline Bits Neighbours(Bits cells) {
   return (cells << 1) | (cells >> 1) | (cells << kStride) | (cells >> kStride);
+}
+
+// The smallest rectangle around a set of cells; for no cells, left > right and top > bottom.
+struct Bounds {
+  int left = kMaxSide;
+  int right = -1;
+  int top = kMaxSide;
+  int bottom = -1;
+};
+
+inline Bounds BoundsOf(Bits cells) {
+  Bounds b;
+  for (; cells != 0; cells &= cells - 1) {
+    const int i = LowestBit(cells);
+    b.left = std::min(b.left, CellX(i));
+    b.right = std::max(b.right, CellX(i));
+    b.top = std::min(b.top, CellY(i));
+    b.bottom = std::max(b.bottom, CellY(i));
+  }
+  return b;
 }
 
 inline Bits Transpose(Bits cells) {

@@ -74,20 +74,13 @@ constexpr KeyBase kKeys;
 class FrameKeys {
  public:
   explicit FrameKeys(Bits cells) {
-    int left = kMaxSide, right = -1, top = kMaxSide, bottom = -1;
-    for (Bits m = cells; m != 0; m &= m - 1) {
-      const int i = LowestBit(m);
-      left = std::min(left, CellX(i));
-      right = std::max(right, CellX(i));
-      top = std::min(top, CellY(i));
-      bottom = std::max(bottom, CellY(i));
-    }
+    const Bounds box = BoundsOf(cells);
     for (int y = 0; y < kMaxSide; ++y) {
       for (int x = 0; x < kMaxSide; ++x) {
         const auto i = static_cast<std::size_t>(BitIndex(x, y));
-        const int mx = left + right - x;
-        const int my = top + bottom - y;
-        const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+        const int mx = box.left + box.right - x;
+        const int my = box.top + box.bottom - y;
+        const bool inside = x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
         auto at = [&](int cx, int cy) {
           return inside ? kKeys.cell[static_cast<std::size_t>(BitIndex(cx, cy))] : kKeys.cell[i];
         };

@@ -179,26 +179,16 @@ enum class Symmetry { kNone, kSecondWins, kFirstWins };
 // takes it (given in `centre` when asked for) and answers in the same way from then on.
 // The cells need not be connected.
 Symmetry HalfTurnSymmetry(Bits region, Bits* centre = nullptr) {
-  int minX = kMaxSide;
-  int minY = kMaxSide;
-  int maxX = 0;
-  int maxY = 0;
-  for (Bits r = region; r != 0; r &= r - 1) {
-    const int i = LowestBit(r);
-    minX = std::min(minX, CellX(i));
-    minY = std::min(minY, CellY(i));
-    maxX = std::max(maxX, CellX(i));
-    maxY = std::max(maxY, CellY(i));
-  }
+  const Bounds box = BoundsOf(region);
+  const int sx = box.left + box.right;
+  const int sy = box.top + box.bottom;
   Bits turned = 0;
   for (Bits r = region; r != 0; r &= r - 1) {
     const int i = LowestBit(r);
-    turned |= OneBit(BitIndex(minX + maxX - CellX(i), minY + maxY - CellY(i)));
+    turned |= OneBit(BitIndex(sx - CellX(i), sy - CellY(i)));
   }
   if (turned != region)
     return Symmetry::kNone;
-  const int sx = minX + maxX;
-  const int sy = minY + maxY;
   if (sx % 2 == 1 && sy % 2 == 1)
     return Symmetry::kSecondWins;  // the centre is a cell corner
   if (sx % 2 == 0 && sy % 2 == 0) {

@@ -356,7 +356,7 @@ TEST(FixedRuleKeys, MirrorImagesShareAKeyAndNothingElseDoes) {
     };
     const int right = left + width - 1;
     const int bottom = top + height - 1;
-    std::vector<solver::Bits> positions;
+    std::vector<std::array<solver::Bits, 4>> groups;  // each position with its images
     for (int k = 0; k < 6; ++k) {
       solver::Bits p = 0;
       for (solver::Bits m = start; m != 0; m &= m - 1) {
@@ -376,10 +376,9 @@ TEST(FixedRuleKeys, MirrorImagesShareAKeyAndNothingElseDoes) {
           image(p, [&](int x, int y) {
             return std::pair{left + right - x, top + bottom - y};
           })};
-      for (const solver::Bits q : images) {
+      for (const solver::Bits q : images)
         EXPECT_EQ(solver::PositionKey(start, q), solver::PositionKey(start, p)) << "board " << n;
-        positions.push_back(q);
-      }
+      groups.push_back(images);
       // The transposed position, where the rectangle is square and it is none of the images.
       if (width == height) {
         const solver::Bits t = image(p, [&](int x, int y) {
@@ -391,18 +390,16 @@ TEST(FixedRuleKeys, MirrorImagesShareAKeyAndNothingElseDoes) {
         }
       }
     }
-    // Positions from different groups of images have different keys.
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-      for (std::size_t j = i / 4 * 4 + 4; j < positions.size(); ++j) {
-        const bool sameGroup =
-            std::find(positions.begin() + static_cast<std::ptrdiff_t>(j / 4 * 4),
-                      positions.begin() + static_cast<std::ptrdiff_t>(j / 4 * 4 + 4),
-                      positions[i]) !=
-            positions.begin() + static_cast<std::ptrdiff_t>(j / 4 * 4 + 4);
-        if (!sameGroup) {
-          EXPECT_NE(solver::PositionKey(start, positions[i]),
-                    solver::PositionKey(start, positions[j]))
-              << "board " << n;
+    // Positions from different groups of images have different keys, unless the groups are
+    // the same (two random positions that are images of each other).
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      for (std::size_t h = g + 1; h < groups.size(); ++h) {
+        if (std::find(groups[h].begin(), groups[h].end(), groups[g][0]) != groups[h].end())
+          continue;
+        for (const solver::Bits p : groups[g]) {
+          for (const solver::Bits q : groups[h])
+            EXPECT_NE(solver::PositionKey(start, p), solver::PositionKey(start, q))
+                << "board " << n;
         }
       }
     }
