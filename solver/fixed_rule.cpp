@@ -904,6 +904,15 @@ class ClaimTable {
 // So p is at least as good as q. The same holds upside down: q is at least as good as p
 // when the cell below q is not empty and (x, y) has no empty horizontal neighbour. When
 // both hold of a run of three cells, the lower placement is the one left out.
+//
+// Beside each other: take p on (x, y) and (x, y + 1) with no empty cell to the left of
+// either, and r on (x + 1, y) and (x + 1, y + 1) with the cells above and below it not
+// empty. After p, taking from the opponent every placement through the cells of r can
+// only help the mover, and leaves them a pair of the mover's alone that touches nothing
+// else: one move for the mover. After r, the cells of p are the mover's alone and make
+// that move as well, and maybe others with the cells above and below them. So r is at
+// least as good as p. The same holds mirrored left to right; of the two placements of a
+// box shut in all round, the left one is the one left out.
 Bits Dominated(Bits a, Bits pairs, Bits alone) {
   // The pairs with an empty cell above, none above that, and their lower cell alone.
   const Bits belowTop = pairs & (a << kStride) & ~(a << (2 * kStride)) & (alone >> kStride);
@@ -911,7 +920,13 @@ Bits Dominated(Bits a, Bits pairs, Bits alone) {
   // unless the pair below is left out itself.
   const Bits aboveBottom =
       pairs & (a >> (2 * kStride)) & ~(a >> (3 * kStride)) & alone & ~(belowTop >> kStride);
-  return belowTop | aboveBottom;
+  // The pairs with no empty cell to their left, beside a pair shut in above and below; and
+  // mirrored, unless the pair beside is left out itself.
+  const Bits besideRight = pairs & (pairs >> 1) & ~(a << 1) & ~(a >> (kStride - 1)) &
+                           ~(a << (kStride - 1)) & ~(a >> (2 * kStride + 1));
+  const Bits besideLeft = pairs & (pairs << 1) & ~(a >> 1) & ~(a >> (kStride + 1)) &
+                          ~(a << (kStride + 1)) & ~(a >> (2 * kStride - 1)) & ~(besideRight << 1);
+  return belowTop | aboveBottom | besideRight | besideLeft;
 }
 
 // How many safe placements short of the opponent's room a placement may leave the mover

@@ -270,6 +270,39 @@ TEST(DominatedPlacement, NeighbourInTheColumnWinsWheneverItWins) {
   EXPECT_GT(leftOutWins, 100);
 }
 
+// Nor a placement with no empty cell to the left of either of its cells beside one shut in
+// above and below; or, mirrored, with none to the right. The placement beside must then win
+// whenever the one left out does.
+TEST(DominatedPlacement, NeighbourInTheRowWinsWheneverItWins) {
+  int checked = 0;
+  int leftOutWins = 0;
+  ForEachVerticalPosition(
+      77, 250, 6, 16,
+      [&](const Grid& board, const RandomBoard& b, ReferenceSearch& reference, int n) {
+        auto empty = [&](int x, int y) { return y >= 1 && y <= b.height && board(x, y) == kEmpty; };
+        auto placement = [&](int x, int y) { return empty(x, y) && empty(x, y + 1); };
+        auto shut = [&](int x, int y) { return !empty(x, y - 1) && !empty(x, y + 2); };
+        auto wins = [&](int x, int y) {
+          return !reference.MoverWins(WithDomino(board, EncodeSlot({kVertical, x, y})), 2);
+        };
+        for (const int slot : LegalSlots(board, b.width, b.height, kFixedRule, 1)) {
+          const Placement p = DecodeSlot(slot);
+          for (const int side : {1, -1}) {
+            if (empty(p.x - side, p.y) || empty(p.x - side, p.y + 1) ||
+                !placement(p.x + side, p.y) || !shut(p.x + side, p.y))
+              continue;
+            ++checked;
+            if (!wins(p.x, p.y))
+              continue;
+            ++leftOutWins;
+            EXPECT_TRUE(wins(p.x + side, p.y)) << "board " << n << ", side " << side;
+          }
+        }
+      });
+  EXPECT_GT(checked, 1000);
+  EXPECT_GT(leftOutWins, 100);
+}
+
 // Cells that each take room from a run of the opponent may take less together, depending on
 // the pieces they leave; a count that credited each of them as if alone called this position
 // won for the horizontal side.
