@@ -430,7 +430,12 @@ struct Footprint {
   Rows guardedCutting{};        // those of guarded places that cut
 };
 
-Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
+// The count of the side that places vertically in `a`, whose cells, in one word, are `cells`;
+// where kFootprint, it also marks in `fp` where its contested placements lie. (Made twice
+// from one template: the count without the footprint, which most callers want, does not test
+// for it at every placement it chooses.)
+template <bool kFootprint = false>
+Contested ContestedOf(const Rows& a, Bits cells, Footprint* fp = nullptr) {
   // Only the rows from the first to the last with a cell in them need looking at.
   std::size_t first = kFirstRow;
   std::size_t last = kLastRow;
@@ -439,7 +444,6 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
   while (last > first && a[last] == 0)
     --last;
   // The runs of safe cells in the columns, worked out for the whole board at once.
-  const Bits cells = BitsOf(a);
   const Bits safe = WithoutHorizontalNeighbour(cells);  // those the opponent can never cover
   const Bits runTops = safe & ~(safe << kStride);
   const Bits oddInRun = OddInRuns(safe, kStride);
@@ -467,11 +471,11 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
   // the edges, of row i + 1.
   auto share = [&](int worth, int n, std::size_t i, unsigned on, bool twoRows = true) {
     byWorth[static_cast<std::size_t>(worth)] += n;
-    if (fp != nullptr) {
-      Rows& cells = fp->worth[static_cast<std::size_t>(worth - 1)];
-      cells[i] |= on;
+    if constexpr (kFootprint) {
+      Rows& marks = fp->worth[static_cast<std::size_t>(worth - 1)];
+      marks[i] |= on;
       if (twoRows)
-        cells[i + 1] |= on;
+        marks[i + 1] |= on;
     }
   };
   // A box is a run of two cells in both rows, the same two columns. Boxes in the same two
@@ -504,12 +508,12 @@ Contested ContestedOf(const Rows& a, Footprint* fp = nullptr) {
       cut[i - 1] |= cell;
       cut[i + 1] |= cell;
       ++c.guardedCutting;
-      if (fp != nullptr) {
+      if constexpr (kFootprint) {
         fp->guardedCutting[i - 1] |= cell;
         fp->guardedCutting[i + 1] |= cell;
       }
     }
-    if (fp != nullptr) {
+    if constexpr (kFootprint) {
       fp->guarded[i - 1] |= cell;
       fp->guarded[i + 1] |= cell;
     }
@@ -665,11 +669,12 @@ Rows UpsideDown(const Rows& a) {
 // Whether the side that places vertically in `a`, with `safe` safe placements, moving first
 // or second, can make at least `room + 1` moves (first) or `room` moves (second) whatever an
 // opponent with room for `room` placements does: then the opponent runs out first.
-bool Outlasts(const Rows& a, int safe, int room, bool first) {
+// `cells`: the cells of `a` in one word.
+bool Outlasts(const Rows& a, Bits cells, int safe, int room, bool first) {
   const int need = first ? room + 1 : room;
   if (safe >= need)
     return true;
-  const int sure = SureMoves(safe, ContestedOf(a), first);
+  const int sure = SureMoves(safe, ContestedOf(a, cells), first);
   if (sure >= need)
     return true;
   if (sure + 1 < need)
@@ -677,7 +682,8 @@ bool Outlasts(const Rows& a, int safe, int room, bool first) {
   // The counts choose from the top down, pairing runs from the top and taking rows in turn
   // from the first; upside down they often choose better. The two differ by more than one
   // move too seldom to be worth the second count otherwise.
-  return SureMoves(safe, ContestedOf(UpsideDown(a)), first) >= need;
+  const Rows up = UpsideDown(a);
+  return SureMoves(safe, ContestedOf(up, BitsOf(up)), first) >= need;
 }
 
 // What the side's own placement at (x, y) and (x, y + 1) of `a` changes: its safe placements
@@ -810,15 +816,17 @@ Bits RefutedApart(Bits within, const View& me, const View& them, const Rows& alo
   const View after = AfterOwnMove(them, change, x, y);
   const int myRoom = me.room + offset + change.theirRoom;
   Footprint fp;
-  const Contested c = ContestedOf(after.a, &fp);
+  const Contested c = ContestedOf<true>(after.a, BitsOf(after.a), &fp);
   int sure = SureMovesTwoBehind(after.safe, c);
   // As in Outlasts, upside down the count often chooses better; it is made only where it can
   // make the difference, and at most once.
   Footprint upFp;
   std::optional<Contested> up;
   auto upsideDown = [&] {
-    if (!up)
-      up = ContestedOf(UpsideDown(after.a), &upFp);
+    if (!up) {
+      const Rows rows = UpsideDown(after.a);
+      up = ContestedOf<true>(rows, BitsOf(rows), &upFp);
+    }
     return *up;
   };
   if (sure == myRoom - 2)
@@ -1033,12 +1041,13 @@ class alignas(64) FixedSearch {
       if (((askedCells >> i) & 1) != 0)
         return false;
       askedCells |= OneBit(i);
-      Rows a = me.a;
+      Rows after = me.a;
       const unsigned cell = 1u << CellX(i);
       const auto y = static_cast<std::size_t>(CellY(i));
-      a[y + 1] &= ~cell;
-      a[y + 2] &= ~cell;
-      return Outlasts(a, safe + offset, theirRoom, false);
+      after[y + 1] &= ~cell;
+      after[y + 2] &= ~cell;
+      return Outlasts(after, a & ~(OneBit(i) | OneBit(i + kStride)), safe + offset, theirRoom,
+                      false);
     };
     // Works out the counts of the position after placement i, keeps those that `settles`
     // needs, and gives the placement's place in the search order: the higher the sooner.
@@ -1095,7 +1104,7 @@ class alignas(64) FixedSearch {
     // wins, that count hardly ever settled a position that the placements asked below did
     // not, and it cost one count in twenty.)
     if (won < 0 && !asked && me.room + offset - them.safe <= kPositionLongShot &&
-        Outlasts(them.a, them.safe - offset, me.room, false)) {
+        Outlasts(them.a, b, them.safe - offset, me.room, false)) {
       table_.Store(key, false, 0);
       return false;
     }
