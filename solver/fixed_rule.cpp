@@ -666,6 +666,14 @@ Rows UpsideDown(const Rows& a) {
   return r;
 }
 
+// The count of the same position upside down: the counts choose from the top down, and
+// upside down they often choose better (see Outlasts and RefutedApart).
+template <bool kFootprint = false>
+Contested ContestedUpsideDown(const Rows& a, Footprint* fp = nullptr) {
+  const Rows rows = UpsideDown(a);
+  return ContestedOf<kFootprint>(rows, BitsOf(rows), fp);
+}
+
 // Whether the side that places vertically in `a`, with `safe` safe placements, moving first
 // or second, can make at least `room + 1` moves (first) or `room` moves (second) whatever an
 // opponent with room for `room` placements does: then the opponent runs out first.
@@ -682,8 +690,7 @@ bool Outlasts(const Rows& a, Bits cells, int safe, int room, bool first) {
   // The counts choose from the top down, pairing runs from the top and taking rows in turn
   // from the first; upside down they often choose better. The two differ by more than one
   // move too seldom to be worth the second count otherwise.
-  const Rows up = UpsideDown(a);
-  return SureMoves(safe, ContestedOf(up, BitsOf(up)), first) >= need;
+  return SureMoves(safe, ContestedUpsideDown(a), first) >= need;
 }
 
 // What the side's own placement at (x, y) and (x, y + 1) of `a` changes: its safe placements
@@ -823,10 +830,8 @@ Bits RefutedApart(Bits within, const View& me, const View& them, const Rows& alo
   Footprint upFp;
   std::optional<Contested> up;
   auto upsideDown = [&] {
-    if (!up) {
-      const Rows rows = UpsideDown(after.a);
-      up = ContestedOf<true>(rows, BitsOf(rows), &upFp);
-    }
+    if (!up)
+      up = ContestedUpsideDown<true>(after.a, &upFp);
     return *up;
   };
   if (sure == myRoom - 2)

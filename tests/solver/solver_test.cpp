@@ -232,6 +232,21 @@ TEST(SafePlacement, NeverTheOnlyWinningPlacement) {
   EXPECT_GT(checked, 1000);
 }
 
+// What the placement tests ask of a position of ForEachVerticalPosition: whether a cell is
+// empty, and whether a vertical placement wins for the player to move.
+struct VerticalPosition {
+  const Grid& board;
+  const RandomBoard& b;
+  ReferenceSearch& reference;
+
+  // Whether (x, y) is a cell of the board and empty.
+  bool Empty(int x, int y) const { return y >= 1 && y <= b.height && board(x, y) == kEmpty; }
+  // Whether the placement on (x, y) and (x, y + 1) wins.
+  bool Wins(int x, int y) const {
+    return !reference.MoverWins(WithDomino(board, EncodeSlot({kVertical, x, y})), 2);
+  }
+};
+
 // Nor does it try a placement one cell below another in the same column when the cell above
 // the other is not empty and the lower placement's own lower cell has no empty neighbour in
 // its row; or, upside down, one cell above another when the cell below the other is not
@@ -243,26 +258,25 @@ TEST(DominatedPlacement, NeighbourInTheColumnWinsWheneverItWins) {
   ForEachVerticalPosition(
       2024, 200, 6, 16,
       [&](const Grid& board, const RandomBoard& b, ReferenceSearch& reference, int n) {
-        auto empty = [&](int x, int y) { return y >= 1 && y <= b.height && board(x, y) == kEmpty; };
-        auto alone = [&](int x, int y) { return !empty(x - 1, y) && !empty(x + 1, y); };
-        auto wins = [&](int x, int y) {
-          return !reference.MoverWins(WithDomino(board, EncodeSlot({kVertical, x, y})), 2);
-        };
+        const VerticalPosition at{board, b, reference};
+        auto alone = [&](int x, int y) { return !at.Empty(x - 1, y) && !at.Empty(x + 1, y); };
         for (const int slot : LegalSlots(board, b.width, b.height, kFixedRule, 1)) {
           const Placement q = DecodeSlot(slot);
-          const bool belowTop = empty(q.x, q.y - 1) && !empty(q.x, q.y - 2) && alone(q.x, q.y + 1);
-          const bool aboveBottom = empty(q.x, q.y + 2) && !empty(q.x, q.y + 3) && alone(q.x, q.y);
+          const bool belowTop =
+              at.Empty(q.x, q.y - 1) && !at.Empty(q.x, q.y - 2) && alone(q.x, q.y + 1);
+          const bool aboveBottom =
+              at.Empty(q.x, q.y + 2) && !at.Empty(q.x, q.y + 3) && alone(q.x, q.y);
           if (!belowTop && !aboveBottom)
             continue;
           ++checked;
-          if (!wins(q.x, q.y))
+          if (!at.Wins(q.x, q.y))
             continue;
           ++leftOutWins;
           if (belowTop) {
-            EXPECT_TRUE(wins(q.x, q.y - 1)) << "board " << n << ", below the top of a run";
+            EXPECT_TRUE(at.Wins(q.x, q.y - 1)) << "board " << n << ", below the top of a run";
           }
           if (aboveBottom) {
-            EXPECT_TRUE(wins(q.x, q.y + 1)) << "board " << n << ", above the bottom of a run";
+            EXPECT_TRUE(at.Wins(q.x, q.y + 1)) << "board " << n << ", above the bottom of a run";
           }
         }
       });
@@ -279,23 +293,20 @@ TEST(DominatedPlacement, NeighbourInTheRowWinsWheneverItWins) {
   ForEachVerticalPosition(
       77, 250, 6, 16,
       [&](const Grid& board, const RandomBoard& b, ReferenceSearch& reference, int n) {
-        auto empty = [&](int x, int y) { return y >= 1 && y <= b.height && board(x, y) == kEmpty; };
-        auto placement = [&](int x, int y) { return empty(x, y) && empty(x, y + 1); };
-        auto shut = [&](int x, int y) { return !empty(x, y - 1) && !empty(x, y + 2); };
-        auto wins = [&](int x, int y) {
-          return !reference.MoverWins(WithDomino(board, EncodeSlot({kVertical, x, y})), 2);
-        };
+        const VerticalPosition at{board, b, reference};
+        auto placement = [&](int x, int y) { return at.Empty(x, y) && at.Empty(x, y + 1); };
+        auto shut = [&](int x, int y) { return !at.Empty(x, y - 1) && !at.Empty(x, y + 2); };
         for (const int slot : LegalSlots(board, b.width, b.height, kFixedRule, 1)) {
           const Placement p = DecodeSlot(slot);
           for (const int side : {1, -1}) {
-            if (empty(p.x - side, p.y) || empty(p.x - side, p.y + 1) ||
+            if (at.Empty(p.x - side, p.y) || at.Empty(p.x - side, p.y + 1) ||
                 !placement(p.x + side, p.y) || !shut(p.x + side, p.y))
               continue;
             ++checked;
-            if (!wins(p.x, p.y))
+            if (!at.Wins(p.x, p.y))
               continue;
             ++leftOutWins;
-            EXPECT_TRUE(wins(p.x + side, p.y)) << "board " << n << ", side " << side;
+            EXPECT_TRUE(at.Wins(p.x + side, p.y)) << "board " << n << ", side " << side;
           }
         }
       });
