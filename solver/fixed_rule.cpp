@@ -767,23 +767,34 @@ Bits RefutedByFootprint(Bits apart, int spare, const Contested& c, const Footpri
     const int lost = layers[w] > 0 && layers[w] % 2 == 0 ? 1 : 0;
     cost[w] = (w > 0 ? cost[w - 1] : 0) + lost;
   }
+  // Row by row of the opponent's frame, the cells that keep a placement covering them from
+  // being refuted, each marked on the cell above it as well, so that the placement covering
+  // cells y and y + 1 is kept exactly when bit y is set: the cells of shared placements that
+  // cost more than the spare, and those of guarded places that do (1, or 2 where they cut)
+  // but for cells of shared placements. (No placement of the mover touches two of the
+  // contested placements.)
+  Rows keeps{};
+  auto upToo = [](unsigned cells) { return cells | (cells >> 1); };
+  for (std::size_t r = kFirstRow; r <= kLastRow; ++r) {
+    unsigned shared = 0;
+    unsigned dear = 0;
+    for (std::size_t w = 0; w < fp.worth.size(); ++w) {
+      shared |= fp.worth[w][r];
+      if (cost[w] > spare)
+        dear |= fp.worth[w][r];
+    }
+    const unsigned guarded = spare == 0 ? fp.guarded[r] : spare == 1 ? fp.guardedCutting[r] : 0;
+    keeps[r] = upToo(dear) | (upToo(guarded) & ~upToo(shared));
+  }
   Bits refuted = 0;
   for (Bits m = apart; m != 0; m &= m - 1) {
     const int i = LowestBit(m);
     // p covers cells (x, y) and (x, y + 1) of the mover's frame, so cells y and y + 1 of row x
-    // of the opponent's. No placement of the mover touches two of the contested placements.
+    // of the opponent's.
     auto row = static_cast<std::size_t>(CellX(i)) + 1;
     if (upsideDown)
       row = kFirstRow + kLastRow - row;
-    const unsigned covers = 3u << CellY(i);
-    int takes = 0;
-    if ((fp.guarded[row] & covers) != 0)
-      takes = (fp.guardedCutting[row] & covers) != 0 ? 2 : 1;
-    for (std::size_t w = 0; w < fp.worth.size(); ++w) {
-      if ((fp.worth[w][row] & covers) != 0)
-        takes = cost[w];
-    }
-    if (takes <= spare)
+    if (((keeps[row] >> CellY(i)) & 1) == 0)
       refuted |= OneBit(i);
   }
   return refuted;
