@@ -768,11 +768,11 @@ Bits RefutedByFootprint(Bits apart, int spare, const Contested& c, const Footpri
     cost[w] = (w > 0 ? cost[w - 1] : 0) + lost;
   }
   // Row by row of the opponent's frame, the cells that keep a placement covering them from
-  // being refuted, each marked on the cell above it as well, so that the placement covering
-  // cells y and y + 1 is kept exactly when bit y is set: the cells of shared placements that
-  // cost more than the spare, and those of guarded places that do (1, or 2 where they cut)
-  // but for cells of shared placements. (No placement of the mover touches two of the
-  // contested placements.)
+  // being refuted, each marked one bit lower as well, so that the placement covering cells y
+  // and y + 1 is kept exactly when bit y is set: the cells of shared placements that cost
+  // more than the spare, and those of guarded places that do (1, or 2 where they cut) but
+  // for cells of shared placements. (No placement of the mover touches two of the contested
+  // placements.)
   Rows keeps{};
   auto upToo = [](unsigned cells) { return cells | (cells >> 1); };
   for (std::size_t r = kFirstRow; r <= kLastRow; ++r) {
