@@ -436,13 +436,6 @@ struct Footprint {
 // for it at every placement it chooses.)
 template <bool kFootprint = false>
 Contested ContestedOf(const Rows& a, Bits cells, Footprint* fp = nullptr) {
-  // Only the rows from the first to the last with a cell in them need looking at.
-  std::size_t first = kFirstRow;
-  std::size_t last = kLastRow;
-  while (first < last && a[first] == 0)
-    ++first;
-  while (last > first && a[last] == 0)
-    --last;
   // The runs of safe cells in the columns, worked out for the whole board at once.
   const Bits safe = WithoutHorizontalNeighbour(cells);  // those the opponent can never cover
   const Bits runTops = safe & ~(safe << kStride);
@@ -518,8 +511,11 @@ Contested ContestedOf(const Rows& a, Bits cells, Footprint* fp = nullptr) {
       fp->guarded[i + 1] |= cell;
     }
   }
-  // Pairs of rows that may still hold a placement; a pair that has none left stays out.
-  unsigned open = ((1u << last) - 1) & ~((1u << first) - 1);
+  // Pairs of rows that may still hold a placement, bit i for rows i and i + 1: those with
+  // spare cells one above the other. A pair that has none left stays out.
+  unsigned open = 0;
+  for (std::size_t i = kFirstRow; i < kLastRow; ++i)
+    open |= static_cast<unsigned>((spare[i] & spare[i + 1]) != 0) << i;
   // Pair by pair of rows from the top, the half boxes, then the placements that cut both
   // rows, then those that cut one; each from the left, skipping the cells next to one chosen
   // before. (All pairs' placements that cut both rows before any that cut one made the
