@@ -66,6 +66,23 @@ inline Bits HorizontalPairs(Bits cells) {
   return cells & (cells >> 1);
 }
 
+// Bit y set for each row y with a cell of the set in it. Adding 0x1FF to a row of ten bits sets
+// its tenth bit exactly when the row has a cell, and never carries into the next row; one
+// multiplication then gathers the tenth bits side by side, each product landing on a bit of
+// its own.
+inline unsigned OccupiedRows(Bits cells) {
+  constexpr std::uint64_t kRowOnes = 0x0004010040100401ull;  // bit 0 of six rows
+  constexpr std::uint64_t kGather =
+      (1ull << 50) | (1ull << 41) | (1ull << 32) | (1ull << 23) | (1ull << 14) | (1ull << 5);
+  auto gather = [&](std::uint64_t rows) {
+    const std::uint64_t tenth = (rows + 0x1FF * kRowOnes) & (0x200 * kRowOnes);
+    return static_cast<unsigned>(((tenth >> 9) * kGather) >> 50) & 0x3F;
+  };
+  const auto low = static_cast<std::uint64_t>(cells) & ((std::uint64_t{1} << 60) - 1);
+  const auto high = static_cast<std::uint64_t>(cells >> 60);
+  return gather(low) | gather(high) << 6;
+}
+
 // The cells of the set that have no horizontal neighbour in the set.
 inline Bits WithoutHorizontalNeighbour(Bits cells) {
   return cells & ~(cells << 1) & ~(cells >> 1);

@@ -513,9 +513,7 @@ Contested ContestedOf(const Rows& a, Bits cells, Footprint* fp = nullptr) {
   }
   // Pairs of rows that may still hold a placement, bit i for rows i and i + 1: those with
   // spare cells one above the other. A pair that has none left stays out.
-  unsigned open = 0;
-  for (std::size_t i = kFirstRow; i < kLastRow; ++i)
-    open |= static_cast<unsigned>((spare[i] & spare[i + 1]) != 0) << i;
+  unsigned open = OccupiedRows(VerticalPairs(spareCells)) << kFirstRow;
   // Pair by pair of rows from the top, the half boxes, then the placements that cut both
   // rows, then those that cut one; each from the left, skipping the cells next to one chosen
   // before. (All pairs' placements that cut both rows before any that cut one made the

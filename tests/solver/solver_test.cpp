@@ -199,6 +199,28 @@ void ForEachVerticalPosition(unsigned seed, int boards, int maxSide, int maxEmpt
   }
 }
 
+// The rows that hold a cell, read off the whole set at once, are those found row by row: empty,
+// full and one-cell rows, and rows at random, so that every carry a row could make is tried.
+TEST(Bitboard, OccupiedRowsAreThoseFoundRowByRow) {
+  std::mt19937 rng(11);
+  for (int n = 0; n < 5000; ++n) {
+    solver::Bits cells = 0;
+    unsigned expected = 0;
+    for (int y = 0; y < kMaxSide; ++y) {
+      const unsigned kinds[] = {0u, 0x1FFu, 1u << (rng() % kMaxSide),
+                                static_cast<unsigned>(rng() & 0x1FF)};
+      const unsigned row = kinds[rng() % 4];
+      for (int x = 0; x < kMaxSide; ++x) {
+        if ((row >> x & 1) != 0)
+          cells |= solver::OneBit(solver::BitIndex(x, y));
+      }
+      if (row != 0)
+        expected |= 1u << y;
+    }
+    ASSERT_EQ(solver::OccupiedRows(cells), expected) << "case " << n;
+  }
+}
+
 // The fixed-rule search never tries a placement whose cells the opponent can never cover
 // while the mover has another one. That is sound only if such a placement is never the
 // sole winning one, which this checks on every position of many boards.
