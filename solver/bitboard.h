@@ -74,7 +74,7 @@ inline unsigned OccupiedRows(Bits cells) {
   constexpr std::uint64_t kRowOnes = 0x0004010040100401ull;  // bit 0 of six rows
   constexpr std::uint64_t kGather =
       (1ull << 50) | (1ull << 41) | (1ull << 32) | (1ull << 23) | (1ull << 14) | (1ull << 5);
-  auto gather = [&](std::uint64_t rows) {
+  auto gather = [](std::uint64_t rows) {
     const std::uint64_t tenth = (rows + 0x1FF * kRowOnes) & (0x200 * kRowOnes);
     return static_cast<unsigned>(((tenth >> 9) * kGather) >> 50) & 0x3F;
   };
