@@ -51,8 +51,8 @@ TEST(BoardFile, SeparatorsInAnyMix) {
   const char* variants[] = {
       "2 3 2 1 1 1 1 0 1 4 4 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1",
       "2,3,2,1,1,1,1,0,1,4,4,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1",
-      "\xEF\xBB\xBF"
-      "2\r\n3,2\r\n1\t1 ,1\r\n\r\n1 0 1\r\n4 4 1 1 1 1,,1 1 1 1 1 1 1 1 1 1 1 1\r\n",
+      ("\xEF\xBB\xBF"
+       "2\r\n3,2\r\n1\t1 ,1\r\n\r\n1 0 1\r\n4 4 1 1 1 1,,1 1 1 1 1 1 1 1 1 1 1 1\r\n"),
       "  2  \n\n 3\t\t2 1 1 1 1 0 1 4 4 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1",
   };
   for (const char* text : variants) {
