@@ -46,6 +46,14 @@ constexpr int CellY(int index) {
   return kCellPlaces.y[static_cast<std::size_t>(index)];
 }
 
+// Whether bit i of `b` is set. Shifting one half of the word is cheaper than shifting the
+// whole word by a number not known in advance.
+inline bool HasBit(Bits b, int i) {
+  const auto low = static_cast<std::uint64_t>(b);
+  const auto high = static_cast<std::uint64_t>(b >> 64);
+  return (((i < 64 ? low : high) >> (i & 63)) & 1) != 0;
+}
+
 inline int PopCount(Bits b) {
   return std::popcount(static_cast<std::uint64_t>(b)) +
          std::popcount(static_cast<std::uint64_t>(b >> 64));

@@ -181,12 +181,14 @@ std::uint64_t CanonicalKey(const Hashes& h) {
 
 // For every row of nine cells, as tables: how many pairs fit side by side into it (a run of
 // n cells holds n div 2), how many cells it has, its cells chosen from the left while
-// skipping each neighbour of a chosen one, and the cells that take room (see Cutting).
+// skipping each neighbour of a chosen one, the cells that take room (see Cutting), and the
+// cells that take two pairs of room when taken out together with the cell to their right.
 struct RowTables {
   std::array<std::uint8_t, 512> pairs{};
   std::array<std::uint8_t, 512> cells{};
   std::array<std::uint16_t, 512> alternate{};
   std::array<std::uint16_t, 512> cutting{};
+  std::array<std::uint16_t, 512> cuttingTwice{};
 
   constexpr RowTables() {
     for (unsigned row = 0; row < 512; ++row) {
@@ -204,6 +206,8 @@ struct RowTables {
         for (unsigned x = left; x < right; ++x) {
           if (length % 2 == 0 || (x - left) % 2 == 1)
             cutting[row] = static_cast<std::uint16_t>(cutting[row] | 1u << x);
+          if (length % 2 == 0 && (x - left) % 2 == 1 && x + 1 < right)
+            cuttingTwice[row] = static_cast<std::uint16_t>(cuttingTwice[row] | 1u << x);
         }
         left = right + 1;
       }
@@ -212,6 +216,25 @@ struct RowTables {
 };
 
 constexpr RowTables kRowTables;
+
+// What taking cells out of a row takes from its pairs, as the search reads it off the tables,
+// checked against the pairs themselves for every row.
+constexpr bool RoomTakenAgrees() {
+  const RowTables& t = kRowTables;
+  for (unsigned row = 0; row < 512; ++row) {
+    for (unsigned x = 0; x < kMaxSide; ++x) {
+      if ((row >> x & 1) == 0)
+        continue;
+      if (t.pairs[row] - t.pairs[row & ~(1u << x)] != (t.cutting[row] >> x & 1))
+        return false;
+      if (x + 1 < kMaxSide && (row >> (x + 1) & 1) != 0 &&
+          t.pairs[row] - t.pairs[row & ~(3u << x)] != 1 + (t.cuttingTwice[row] >> x & 1))
+        return false;
+    }
+  }
+  return true;
+}
+static_assert(RoomTakenAgrees());
 
 // The rows of a set of cells, with an empty row before the first and after the last, so
 // that row y of the board is element y + 1 and every row has neighbours to look at.
@@ -697,14 +720,17 @@ struct OwnMoveChange {
   int theirRoom = 0;
 };
 
+// A cell taken out of a row takes a pair of room exactly when it is a cutting one, and two
+// neighbours taken out together take one pair, or two where the left one is the second,
+// fourth and so on of a run of even length.
 [[gnu::always_inline]] inline OwnMoveChange ChangeOfOwnMove(const View& v, const Rows& alone,
                                                             std::size_t x, std::size_t y) {
   const RowTables& t = kRowTables;
   const unsigned along = 3u << y;
-  const unsigned across = 1u << x;
-  return {AloneChange(v.b, alone, x + 1, along), t.pairs[v.b[x + 1] & ~along] - t.pairs[v.b[x + 1]],
-          t.pairs[v.a[y + 1] & ~across] - t.pairs[v.a[y + 1]] + t.pairs[v.a[y + 2] & ~across] -
-              t.pairs[v.a[y + 2]]};
+  return {
+      AloneChange(v.b, alone, x + 1, along),
+      -1 - static_cast<int>((t.cuttingTwice[v.b[x + 1]] >> y) & 1),
+      -static_cast<int>(((t.cutting[v.a[y + 1]] >> x) & 1) + ((t.cutting[v.a[y + 2]] >> x) & 1))};
 }
 
 // The view of the side after its own placement at (x, y) and (x, y + 1) of `a`, which
@@ -767,6 +793,11 @@ Bits RefutedByFootprint(Bits apart, int spare, const Contested& c, const Footpri
   // more than the spare, and those of guarded places that do (1, or 2 where they cut) but
   // for cells of shared placements. (No placement of the mover touches two of the contested
   // placements.)
+  std::array<unsigned, 4> dearMask{};
+  for (std::size_t w = 0; w < dearMask.size(); ++w)
+    dearMask[w] = cost[w] > spare ? ~0u : 0;
+  const Rows& guardedRows = spare == 0 ? fp.guarded : fp.guardedCutting;
+  const unsigned guardedMask = spare <= 1 ? ~0u : 0;
   Rows keeps{};
   auto upToo = [](unsigned cells) { return cells | (cells >> 1); };
   for (std::size_t r = kFirstRow; r <= kLastRow; ++r) {
@@ -774,10 +805,9 @@ Bits RefutedByFootprint(Bits apart, int spare, const Contested& c, const Footpri
     unsigned dear = 0;
     for (std::size_t w = 0; w < fp.worth.size(); ++w) {
       shared |= fp.worth[w][r];
-      if (cost[w] > spare)
-        dear |= fp.worth[w][r];
+      dear |= fp.worth[w][r] & dearMask[w];
     }
-    const unsigned guarded = spare == 0 ? fp.guarded[r] : spare == 1 ? fp.guardedCutting[r] : 0;
+    const unsigned guarded = guardedRows[r] & guardedMask;
     keeps[r] = upToo(dear) | (upToo(guarded) & ~upToo(shared));
   }
   Bits refuted = 0;
@@ -1048,7 +1078,7 @@ class alignas(64) FixedSearch {
     // replies up in the table as well cost more than it saved.)
     Bits askedCells = 0;
     auto settles = [&](int i, int safe, int theirRoom) {
-      if (((askedCells >> i) & 1) != 0)
+      if (HasBit(askedCells, i))
         return false;
       askedCells |= OneBit(i);
       Rows after = me.a;
@@ -1099,7 +1129,7 @@ class alignas(64) FixedSearch {
     int won = -1;
     for (std::size_t n = 0; ply > 0 && !likelyLost && won < 0 && n < killers.size(); ++n) {
       const int k = killers[n];
-      if (k < 0 || ((candidates >> k) & 1) == 0)
+      if (k < 0 || !HasBit(candidates, k))
         continue;
       countAfter(k);
       const auto i = static_cast<std::size_t>(k);
@@ -1171,20 +1201,20 @@ class alignas(64) FixedSearch {
     for (int pass = 0; pass < (claims != nullptr ? 2 : 1); ++pass) {
       for (int n = 0; n < count; ++n) {
         const int i = order(n);
-        if (((searched >> i) & 1) == 0)
+        if (!HasBit(searched, i))
           continue;
         if (claims != nullptr) {
-          if (((tried >> n) & 1) != 0 || (pass == 0 && n > 0 && !ClaimTable::Claim(claims, n)))
+          if (HasBit(tried, n) || (pass == 0 && n > 0 && !ClaimTable::Claim(claims, n)))
             continue;
           tried |= OneBit(n);
         }
         const int j = i + kStride;
         const int ti = kKeys.transposed[i];
         const int tj = kKeys.transposed[j];
-        const bool replyWins = Wins(
-            b & ~(OneBit(ti) | OneBit(tj)), a & ~(OneBit(i) | OneBit(j)),
-            AfterPlacement(hb, ti, tj, keysB), AfterPlacement(ha, i, j, keysA), ply + 1,
-            ((askedCells >> i) & 1) != 0, !likelyLost && n == 0, -offset, OneBit(ti) | OneBit(tj));
+        const bool replyWins =
+            Wins(b & ~(OneBit(ti) | OneBit(tj)), a & ~(OneBit(i) | OneBit(j)),
+                 AfterPlacement(hb, ti, tj, keysB), AfterPlacement(ha, i, j, keysA), ply + 1,
+                 HasBit(askedCells, i), !likelyLost && n == 0, -offset, OneBit(ti) | OneBit(tj));
         if (budget_.Expired())
           return false;
         // The placement's refutation is now the first killer one depth down, and it may
@@ -1217,10 +1247,10 @@ class alignas(64) FixedSearch {
                        int offset, int ply, Bits& tested) const {
     for (const int k : killers_[static_cast<std::size_t>(ply + 1)]) {
       // The killer is a placement of the opponent's frame, on cells k and k + kStride of `b`.
-      if (k < 0 || ((tested >> k) & 1) != 0)
+      if (k < 0 || HasBit(tested, k))
         continue;
       tested |= OneBit(k);
-      if (((b >> k) & 1) != 0 && ((b >> (k + kStride)) & 1) != 0)
+      if (HasBit(b, k) && HasBit(b, k + kStride))
         within &= ~RefutedApart(within, me, them, aloneA, k, offset);
       if (within == 0)
         break;

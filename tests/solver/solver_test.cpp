@@ -221,6 +221,15 @@ TEST(Bitboard, OccupiedRowsAreThoseFoundRowByRow) {
   }
 }
 
+TEST(Bitboard, HasBitReadsEveryBitOfBothHalves) {
+  std::mt19937_64 rng(12);
+  for (int n = 0; n < 200; ++n) {
+    const solver::Bits word = static_cast<solver::Bits>(rng()) << 64 | rng();
+    for (int i = 0; i < 128; ++i)
+      ASSERT_EQ(solver::HasBit(word, i), ((word >> i) & 1) != 0) << "bit " << i;
+  }
+}
+
 // The fixed-rule search never tries a placement whose cells the opponent can never cover
 // while the mover has another one. That is sound only if such a placement is never the
 // sole winning one, which this checks on every position of many boards.
