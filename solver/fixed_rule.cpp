@@ -730,7 +730,7 @@ struct OwnMoveChange {
   return {
       AloneChange(v.b, alone, x + 1, along),
       -1 - static_cast<int>((t.cuttingTwice[v.b[x + 1]] >> y) & 1),
-      -static_cast<int>(((t.cutting[v.a[y + 1]] >> x) & 1) + ((t.cutting[v.a[y + 2]] >> x) & 1))};
+      -static_cast<int>(((Cutting(v.a[y + 1], 0) >> x) & 1) + ((Cutting(v.a[y + 2], 0) >> x) & 1))};
 }
 
 // The view of the side after its own placement at (x, y) and (x, y + 1) of `a`, which
