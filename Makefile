@@ -44,7 +44,7 @@ FUZZ_SECONDS ?= 60
 fuzz-smoke: deps-test
 	@tools/fuzz-smoke.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
-FORMAT_FILES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
+FORMAT_FILES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h' '*.inc')
 
 format:
 	clang-format -i $(FORMAT_FILES)

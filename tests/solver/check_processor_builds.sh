@@ -1,0 +1,44 @@
+#!/bin/sh
+# Checks the two builds of the fixed-rule search in a program: the one for every x86-64
+# processor must use none of the instructions that older processors lack, and the one for newer
+# processors must use some of them (or it would not be any faster).
+#
+# Usage: check_processor_builds.sh PROGRAM
+set -eu
+program=$1
+listing=$(mktemp)
+trap 'rm -f "$listing"' EXIT
+objdump -d -C --no-show-raw-insn "$program" >"$listing"
+
+# Instructions of AVX and later (VEX-coded, on xmm, ymm or zmm registers), of the two sets of
+# bit-manipulation instructions, and POPCNT, LZCNT and MOVBE. (TZCNT is left out: compilers
+# emit it for every processor, as older ones read it as BSF.)
+newer='^[[:space:]]*[0-9a-f]+:[[:space:]]+(v[a-z0-9]+[[:space:]]|(andn|bextr|blsi|blsmsk|blsr|bzhi|pdep|pext|rorx|sarx|shlx|shrx|mulx|popcnt|lzcnt|movbe)[[:space:]])|%[yz]mm'
+
+# Prints "instructions-of-the-newer-kind total" for the functions of namespace $1.
+count() {
+  awk -v ns="$1" -v newer="$newer" '
+    /^[0-9a-f]+ <.*>:$/ { inside = index($0, ns) > 0; next }
+    inside && /^[[:space:]]*[0-9a-f]+:/ { total++; if ($0 ~ newer) { hits++; print > "/dev/stderr" } }
+    END { printf "%d %d\n", hits, total }' "$listing"
+}
+
+set -- $(count 'tatayoko::solver::portable::' 2>/dev/null)
+if [ "$2" -eq 0 ]; then
+  echo "no search built for every processor in $program" >&2
+  exit 1
+fi
+if [ "$1" -ne 0 ]; then
+  echo "the search built for every processor uses $1 instructions that older ones lack:" >&2
+  count 'tatayoko::solver::portable::' >/dev/null
+  exit 1
+fi
+portableTotal=$2
+
+set -- $(count 'tatayoko::solver::avx2::' 2>/dev/null)
+if [ "$2" -eq 0 ] || [ "$1" -eq 0 ]; then
+  echo "no search built for newer processors in $program (found $1 of their instructions)" >&2
+  exit 1
+fi
+echo "every-processor build: $portableTotal instructions, none newer;" \
+  "newer-processor build: $2 instructions, $1 of the newer kinds"
