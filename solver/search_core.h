@@ -132,8 +132,8 @@ struct SearchOptions {
   // Fixed rule, for tests: one thread only, which finds every second placement after the
   // first of the positions near the top claimed by a thread that never reports back.
   bool claimedElsewhere = false;
-  // Fixed rule, for tests: the search built for every processor, even where the processor
-  // runs the faster one (see fixed_rule.cpp).
+  // For tests: the search built for every processor, even where the processor runs the
+  // faster one (see processor_builds.h).
   bool anyProcessorBuild = false;
 };
 

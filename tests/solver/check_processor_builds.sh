@@ -1,7 +1,7 @@
 #!/bin/sh
-# Checks the two builds of the fixed-rule search in a program: the one for every x86-64
-# processor must use none of the instructions that older processors lack, and the one for newer
-# processors must use some of them (or it would not be any faster).
+# Checks the two builds of the searches in a program: the one for every x86-64 processor must
+# use none of the instructions that older processors lack, and the one for newer processors
+# must use some of them (or it would not be any faster).
 #
 # Usage: check_processor_builds.sh PROGRAM
 set -eu
@@ -25,11 +25,11 @@ count() {
 
 set -- $(count 'tatayoko::solver::portable::' 2>/dev/null)
 if [ "$2" -eq 0 ]; then
-  echo "no search built for every processor in $program" >&2
+  echo "no searches built for every processor in $program" >&2
   exit 1
 fi
 if [ "$1" -ne 0 ]; then
-  echo "the search built for every processor uses $1 instructions that older ones lack:" >&2
+  echo "the searches built for every processor use $1 instructions that older ones lack:" >&2
   count 'tatayoko::solver::portable::' >/dev/null
   exit 1
 fi
@@ -37,7 +37,7 @@ portableTotal=$2
 
 set -- $(count 'tatayoko::solver::avx2::' 2>/dev/null)
 if [ "$2" -eq 0 ] || [ "$1" -eq 0 ]; then
-  echo "no search built for newer processors in $program (found $1 of their instructions)" >&2
+  echo "no searches built for newer processors in $program (found $1 of their instructions)" >&2
   exit 1
 fi
 echo "every-processor build: $portableTotal instructions, none newer;" \
