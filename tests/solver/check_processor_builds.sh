@@ -16,6 +16,8 @@ objdump -d -C --no-show-raw-insn "$program" >"$listing"
 # emit it for every processor, as older ones read it as BSF.)
 newer='^[[:space:]]*[0-9a-f]+:[[:space:]]+(v[a-z0-9]+[[:space:]]|(andn|bextr|blsi|blsmsk|blsr|bzhi|pdep|pext|rorx|sarx|shlx|shrx|mulx|popcnt|lzcnt|movbe)[[:space:]])|%[yz]mm'
 
+newerBuild='tatayoko::solver::avx2::'
+
 # Prints "instructions-of-the-newer-kind total" for the functions whose names hold $1 (with
 # $2 = out, for all other functions).
 count() {
@@ -31,14 +33,14 @@ if [ "$2" -eq 0 ]; then
   exit 1
 fi
 portableTotal=$2
-set -- $(count '::avx2::' out 2>/dev/null)
+set -- $(count "$newerBuild" out 2>/dev/null)
 if [ "$1" -ne 0 ]; then
   echo "$1 instructions outside the newer-processor build are ones that older processors lack:" >&2
-  count '::avx2::' out >/dev/null
+  count "$newerBuild" out >/dev/null
   exit 1
 fi
 
-set -- $(count 'tatayoko::solver::avx2::' 2>/dev/null)
+set -- $(count "$newerBuild" 2>/dev/null)
 if [ "$2" -eq 0 ] || [ "$1" -eq 0 ]; then
   echo "no searches built for newer processors in $program (found $1 of their instructions)" >&2
   exit 1
