@@ -3,10 +3,12 @@
 
 #include <array>
 #include <exception>
+#include <ios>
 #include <ostream>
 
 #include "cli/args.h"
-#include "cli/solve_command.h"
+#include "cli/output.h"
+#include "cli/version.h"
 
 namespace tatayoko::cli {
 namespace {
@@ -20,6 +22,7 @@ constexpr std::array kCommands{
 
 void PrintHelp(std::ostream& out) {
   out << "usage: " << kToolName << " COMMAND [ARGUMENTS] [OPTIONS]\n"
+      << "       " << kToolName << " --help | --version\n"
       << "\n"
       << "A companion to タタヨコ for board makers and for checking the computer player.\n"
       << "\n"
@@ -28,17 +31,42 @@ void PrintHelp(std::ostream& out) {
     out << "  " << command.name << std::string(8 - command.name.size(), ' ') << command.summary
         << "\n";
   out << "\n"
-      << "Run '" << kToolName << " COMMAND --help' for the arguments of a command.\n"
-      << "Exit status: 0 done, 1 a board file that cannot be read, 2 a wrong command line.\n";
+      << "options:\n"
+      << "  -h, --help      show this help; after a command, that command's help\n"
+      << "  -V, --version   show the name and version of the program\n"
+      << "\n"
+      << "Run '" << kToolName << " COMMAND --help' for the arguments of a command. Options may\n"
+      << "stand anywhere after the command; '--' ends them, so that every word after it is an\n"
+      << "argument (a file named '-x', say). Results go to standard output, a line as soon as\n"
+      << "it is known; messages, and on a terminal the progress of long work, to standard\n"
+      << "error. With --json, check, moves, solve and play print JSON, one value a line.\n"
+      << "\n"
+      << "Exit status: 0 done, 1 a board file that cannot be read or output that cannot be\n"
+      << "written, 2 a wrong command line.\n";
 }
 
-}  // namespace
+// Makes a failed write to `out` throw at once, for as long as it lives.
+class ThrowOnFailedWrite {
+ public:
+  explicit ThrowOnFailedWrite(std::ostream& out) : out_(out), saved_(out.exceptions()) {
+    out_.exceptions(std::ios::badbit);
+  }
+  ~ThrowOnFailedWrite() {
+    out_.clear();
+    out_.exceptions(saved_);
+  }
+  ThrowOnFailedWrite(const ThrowOnFailedWrite&) = delete;
+  ThrowOnFailedWrite& operator=(const ThrowOnFailedWrite&) = delete;
 
-std::span<const Command> Commands() {
-  return kCommands;
-}
+ private:
+  std::ostream& out_;
+  std::ios::iostate saved_;
+};
 
-int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+// Runs one command, or the tool's own help or version, and writes all of its output.
+int Dispatch(const std::vector<std::string>& words, const Streams& streams) {
+  std::ostream& out = streams.out;
+  std::ostream& err = streams.err;
   if (words.empty()) {
     err << kToolName << ": missing command (see " << kToolName << " --help)\n";
     return 2;
@@ -48,12 +76,16 @@ int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     PrintHelp(out);
     return 0;
   }
+  if (name == "--version" || name == "-V") {
+    out << kToolName << " " << Version() << "\n";
+    return 0;
+  }
   for (const Command& command : kCommands) {
     if (command.name != name)
       continue;
     const std::vector<std::string> rest(words.begin() + 1, words.end());
     try {
-      return command.run(rest, out, err);
+      return command.run(rest, streams);
     } catch (const UsageError& e) {
       err << kToolName << " " << name << ": " << e.what() << " (see " << kToolName << " " << name
           << " --help)\n";
@@ -61,13 +93,43 @@ int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     } catch (const FileError& e) {
       err << e.what() << "\n";
       return 1;
+    } catch (const std::ios::failure&) {
+      throw;
     } catch (const std::exception& e) {
       err << kToolName << " " << name << ": " << e.what() << "\n";
       return 1;
     }
   }
-  err << kToolName << ": unknown command '" << name << "' (see " << kToolName << " --help)\n";
+  err << kToolName << ": unknown command " << Quoted(name) << " (see " << kToolName << " --help)\n";
   return 2;
+}
+
+}  // namespace
+
+std::span<const Command> Commands() {
+  return kCommands;
+}
+
+std::string_view Version() {
+  return kProjectVersion;
+}
+
+int RunCli(const std::vector<std::string>& words, const Streams& streams) {
+  try {
+    const ThrowOnFailedWrite watch(streams.out);
+    const int status = Dispatch(words, streams);
+    streams.out.flush();
+    return status;
+  } catch (const std::ios::failure&) {
+    const std::string failure = WriteFailure(streams.out);
+    if (!failure.empty())
+      streams.err << kToolName << ": " << failure << "\n";
+    return 1;
+  }
+}
+
+int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+  return RunCli(words, Streams{out, err});
 }
 
 }  // namespace tatayoko::cli

@@ -4,6 +4,7 @@
 #include "ai/computer.h"
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "game/settings.h"
 #include "platform/headless_platform.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr char kHelp[] =
     "usage: tatayoko-cli moves FILE BOARD --turn 1|2 --rule fixed|free [--colors red-blue|brown]\n"
+    "                          [--json]\n"
     "\n"
     "Scores every move open to seat --turn on board BOARD of FILE as it stands in the file,\n"
     "as the computer does at levels 2 and 3: any cell code other than 1 counts as occupied,\n"
@@ -26,18 +28,26 @@ constexpr char kHelp[] =
     "options:\n"
     "  --turn 1|2                 the seat to move (1 first, 2 second)\n"
     "  --rule fixed|free          fixed: first vertical, second horizontal; free: either way\n"
-    "  --colors red-blue|brown    domino colours (default red-blue)\n";
+    "  --colors red-blue|brown    domino colours (default red-blue)\n"
+    "  --json                     one JSON object per candidate, a line each, instead of the\n"
+    "                             table: {\"n\": 1, \"slot\": 72, \"x\": 1, \"y\": 1, \"score\": "
+    "0}\n"
+    "  -h, --help                 show this help\n";
 
 }  // namespace
 
-int RunMoves(const std::vector<std::string>& words, std::ostream& out, std::ostream&) {
-  const Arguments args(words, {"--turn", "--rule", "--colors"});
+int RunMoves(const std::vector<std::string>& words, const Streams& streams) {
+  std::ostream& out = streams.out;
+  const Arguments args(words, {{"--turn", SeatTakes()},
+                               {"--rule", RuleTakes()},
+                               {"--colors", ColorsTakes()},
+                               {"--json", ""}});
   if (args.Help()) {
     out << kHelp;
     return 0;
   }
   args.ExpectPositionals(2, 2, "FILE BOARD");
-  const int turn = static_cast<int>(ParseNumber(args.Required("--turn"), "--turn", 1, 2));
+  const int turn = ParseSeat(args.Required("--turn"), "--turn");
   Settings settings;
   settings.PlaceRule = ParseRule(args.Required("--rule"), "--rule");
   settings.DominoColor = ParseColors(args.Value("--colors").value_or("red-blue"), "--colors");
@@ -52,6 +62,16 @@ int RunMoves(const std::vector<std::string>& words, std::ostream& out, std::ostr
   computer.ClearCandidates();
   computer.ScoreMoves();
 
+  if (args.Flag("--json")) {
+    for (int n = 1; n <= computer.CandCount; ++n) {
+      WriteJsonLine(out, {{"n", n},
+                          {"slot", computer.CandSlot[n]},
+                          {"x", computer.CandX[n]},
+                          {"y", computer.CandY[n]},
+                          {"score", computer.CandScore[n]}});
+    }
+    return 0;
+  }
   out << "n\tslot\tx\ty\tscore\n";
   for (int n = 1; n <= computer.CandCount; ++n) {
     out << n << '\t' << computer.CandSlot[n] << '\t' << computer.CandX[n] << '\t'

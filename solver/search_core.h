@@ -21,25 +21,33 @@ namespace tatayoko::solver {
 class alignas(64) SearchBudget {
  public:
   // `stop`, when given, ends the search as well once it turns true, and so does a count of
-  // `maxNodes` nodes when it is above 0.
+  // `maxNodes` nodes when it is above 0. `progress`, when given, gets the nodes counted added
+  // to it a few thousand at a time, for whoever watches the search from another thread.
   explicit SearchBudget(double limitSeconds, const std::atomic<bool>* stop = nullptr,
-                        std::int64_t maxNodes = 0)
+                        std::int64_t maxNodes = 0, std::atomic<std::int64_t>* progress = nullptr)
       : start_(std::chrono::steady_clock::now()),
         limit_(limitSeconds),
         stop_(stop),
+        progress_(progress),
         maxNodes_(maxNodes) {}
 
   // Counts one node; true once the budget is spent. The clock is read every few thousand nodes
   // because reading it costs more than a node.
   bool Tick() {
     ++nodes_;
-    if ((nodes_ & 4095) == 0 && (TimeUp() || (maxNodes_ > 0 && nodes_ >= maxNodes_) ||
-                                 (stop_ != nullptr && stop_->load(std::memory_order_relaxed))))
-      expired_ = true;
+    if ((nodes_ & 4095) == 0) {
+      if (progress_ != nullptr)
+        progress_->fetch_add(4096, std::memory_order_relaxed);
+      if (TimeUp() || (maxNodes_ > 0 && nodes_ >= maxNodes_) ||
+          (stop_ != nullptr && stop_->load(std::memory_order_relaxed)))
+        expired_ = true;
+    }
     return expired_;
   }
   bool TimeUp() const { return limit_ > 0 && Elapsed() > limit_; }
   double Limit() const { return limit_; }
+  // For the budgets of helper threads, which report to the same watcher.
+  std::atomic<std::int64_t>* Progress() const { return progress_; }
   // Ends the search as if the time were up.
   void Expire() { expired_ = true; }
   // Adds the nodes that a helper searched.
@@ -54,6 +62,7 @@ class alignas(64) SearchBudget {
   std::chrono::steady_clock::time_point start_;
   double limit_;
   const std::atomic<bool>* stop_;
+  std::atomic<std::int64_t>* progress_;
   std::int64_t maxNodes_;
   std::int64_t nodes_ = 0;
   bool expired_ = false;

@@ -21,7 +21,7 @@ SolveResult Solve(const SolveRequest& request) {
                                 " is neither fixed (0) nor free (1)");
   }
 
-  SearchBudget budget(request.timeLimitSeconds);
+  SearchBudget budget(request.timeLimitSeconds, nullptr, 0, request.progress);
   const Bits empty = EmptyCells(request.board, request.width, request.height);
   const CoreAnswer answer = request.placeRule == kFixedRule
                                 ? SolveFixedRule(empty, request.turn == 1, budget)

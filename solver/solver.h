@@ -2,6 +2,7 @@
 // without fault, and a placement that keeps the win.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "game/types.h"
@@ -17,6 +18,9 @@ struct SolveRequest {
   int placeRule = 0;            // kFixedRule or kFreeRule
   int turn = 1;                 // the seat to move
   double timeLimitSeconds = 0;  // 0: search until the position is decided
+  // When given, the positions searched are added to it as the search goes, a few thousand at
+  // a time, so that another thread can show how far the search has come.
+  std::atomic<std::int64_t>* progress = nullptr;
 };
 
 struct SolveResult {
