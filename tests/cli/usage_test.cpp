@@ -75,7 +75,8 @@ TEST(Usage, TheProgramKeepsStatusAndStreams) {
                  folder.path(), folder);
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
-  EXPECT_NE(wrong.err.find("board '2' is not in the file"), std::string::npos) << wrong.err;
+  EXPECT_NE(wrong.err.find("BOARD takes a whole number from 1 to 1, not '2'"), std::string::npos)
+      << wrong.err;
 
   const Outcome played = RunProgram(
       TATAYOKO_CLI_PROGRAM, {"play", file, "1", "--first", "1", "--second", "2", "--games", "5"},

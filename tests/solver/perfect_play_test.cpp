@@ -85,7 +85,7 @@ TEST(PerfectPlayer, RefusesAWrongLevelOrLimit) {
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{"--first", "perfekt", "--second", "1"},
         {"--first", "4", "--second", "perfect"},
-        {"--first", "perfect", "--second", "1", "--limit", "0"},
+        {"--first", "perfect", "--second", "1", "--limit", "-1"},
         {"--first", "perfect", "--second", "1", "--limit", "soon"}}) {
     std::vector<std::string> command{"play", file, "1"};
     command.insert(command.end(), words.begin(), words.end());

@@ -87,7 +87,8 @@ TEST(SolveCommand, WrongCommandLines) {
       {"solve", file, "5"},
       {"solve", file, "1", "--turn", "3"},
       {"solve", file, "1", "--rule", "diagonal"},
-      {"solve", file, "1", "--limit", "0"},
+      {"solve", file, "1", "--limit", "-1"},
+      {"solve", file, "1", "--limit", "1e3"},
       {"solve", file, "1", "--limit", "soon"},
       {"solve", file, "--all", "--rule", "free"},
   };
