@@ -164,6 +164,21 @@ if $with_cli; then
   if (cd "$elsewhere" && "$broken/bin/tatayoko-cli" check) >/dev/null 2>&1; then
     fail "tatayoko-cli check passed without BANDATA.txt beside it"
   fi
+
+  # Bash completion, in the folder where bash-completion looks for it by the command's name.
+  completion="$prefix/share/bash-completion/completions/tatayoko-cli"
+  step "bash completion of tatayoko-cli"
+  [ -f "$completion" ] || fail "share/bash-completion/completions/tatayoko-cli is not installed"
+  if command -v pkg-config >/dev/null 2>&1 && pkg-config --exists bash-completion; then
+    [ "$(pkg-config --variable=completionsdir bash-completion)" = /usr/share/bash-completion/completions ] ||
+      fail "bash-completion looks in $(pkg-config --variable=completionsdir bash-completion)"
+  fi
+  command -v bash >/dev/null 2>&1 || fail "bash is missing"
+  # shellcheck disable=SC2016
+  words=$(bash -c 'source "$1" && COMP_WORDS=(tatayoko-cli solve --a) COMP_CWORD=2 &&
+    _tatayoko_cli && echo "${COMPREPLY[*]}"' check "$completion") ||
+    fail "the bash completion does not load"
+  [ "$words" = "--all" ] || fail "the bash completion completes 'solve --a' to '$words'"
 else
   step "no tatayoko-cli in $build: skipped"
 fi

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
@@ -21,10 +22,13 @@ TEST(Usage, HelpForTheToolAndEachCommand) {
     SCOPED_TRACE(name);
     EXPECT_NE(tool.out.find("  " + name + " "), std::string::npos) << tool.out;
     // Help wins over every other word, even faulty ones.
-    const Outcome help = RunTool({name, "no-such-file", "--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("usage: tatayoko-cli " + name, 0), 0u) << help.out;
+    for (const char* flag : {"--help", "-h"}) {
+      const Outcome help = RunTool({name, "no-such-file", "--no-such-option", flag});
+      EXPECT_EQ(help.status, 0);
+      EXPECT_EQ(help.err, "");
+      EXPECT_EQ(help.out.rfind("usage: tatayoko-cli " + name, 0), 0u) << help.out;
+      EXPECT_NE(help.out.find("-h, --help"), std::string::npos) << help.out;
+    }
   }
 }
 
@@ -63,6 +67,70 @@ TEST(Usage, WrongCommandLinesExitWithStatus2) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("tatayoko-cli", 0), 0u) << run.err;
     EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+  }
+}
+
+// Each kind of value has one wording, whichever command and option reads it: the option,
+// what it takes, and what it was given.
+TEST(Usage, OneWordingForEachKindOfValue) {
+  TempFolder folder;
+  const std::string file = folder.Write("boards.txt", "2\n2 2\n1 1\n1 1\n3 1\n1 1 1\n");
+  const std::vector<std::string> play{"play", file, "1", "--first", "perfect", "--second", "1"};
+  auto with = [](std::vector<std::string> words, std::initializer_list<std::string> more) {
+    words.insert(words.end(), more);
+    return words;
+  };
+  const std::string seconds = "takes a number of seconds from 0 to 86400 (0: no limit), not ";
+  const std::string board = "BOARD takes a whole number from 1 to 2, not ";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"solve", file, "1", "--limit", " 5"}, "solve: --limit " + seconds + "' 5'"},
+      {{"solve", file, "1", "--limit", "0x10"}, "solve: --limit " + seconds + "'0x10'"},
+      {{"solve", file, "--all", "--limit", "1e300"}, "solve: --limit " + seconds + "'1e300'"},
+      {{"solve", file, "1", "--limit=-1"}, "solve: --limit " + seconds + "'-1'"},
+      {with(play, {"--limit", "1e9"}), "play: --limit " + seconds + "'1e9'"},
+      {with(play, {"--limit", "86400.5"}), "play: --limit " + seconds + "'86400.5'"},
+      {with(play, {"--games", "+5"}),
+       "play: --games takes a whole number from 1 to 10000000, not '+5'"},
+      {with(play, {"--games", "10000001"}),
+       "play: --games takes a whole number from 1 to 10000000, not '10000001'"},
+      {with(play, {"--seed", "-1"}),
+       "play: --seed takes a whole number from 0 to 18446744073709551615, not '-1'"},
+      {with(play, {"--seed", "18446744073709551616"}),
+       "play: --seed takes a whole number from 0 to 18446744073709551615, not "
+       "'18446744073709551616'"},
+      {with(play, {"--chips", "3"}), "play: --chips takes a whole number from 0 to 2, not '3'"},
+      {{"play", file, "1", "--first", "4", "--second", "1"},
+       "play: --first takes 1, 2, 3 or perfect, not '4'"},
+      {{"play", file, "-1", "--first", "1", "--second", "1"}, "play: " + board + "'-1'"},
+      {{"moves", file, "0", "--turn", "1", "--rule", "fixed"}, "moves: " + board + "'0'"},
+      {{"solve", file, "one"}, "solve: " + board + "'one'"},
+      {{"solve", file, "3"}, "solve: " + board + "'3'"},
+      {{"moves", file, "1", "--turn", "3", "--rule", "fixed"},
+       "moves: --turn takes 1 or 2, not '3'"},
+      {{"solve", file, "1", "--turn", "0"}, "solve: --turn takes 1 or 2, not '0'"},
+      {{"solve", file, "1", "--rule", "diagonal"},
+       "solve: --rule takes fixed or free, not 'diagonal'"},
+      {{"moves", file, "1", "--turn", "1", "--rule", "fixed", "--colors", "green"},
+       "moves: --colors takes red-blue or brown, not 'green'"},
+      {with(play, {"--games"}), "play: --games needs a value: a whole number from 1 to 10000000"},
+      {{"moves", file, "1", "--rule", "fixed"}, "moves: missing --turn, which takes 1 or 2"},
+      {with(play, {"--moves", "--moves"}), "play: --moves is given twice"},
+      {with(play, {"--seed", "1", "--seed=2"}), "play: --seed is given twice"},
+      {with(play, {"--quiet=yes"}), "play: --quiet takes no value"},
+      {{"check", "--verbose"}, "check: unknown option '--verbose'"},
+      {{"play", file, "1", "--first", "1", "--second", "1", "--limit", "5"},
+       "play: --limit is the thinking time of a perfect seat, and neither --first nor --second "
+       "is perfect"},
+      {{"solve", file, "--all", "--turn", "2"},
+       "solve: --turn cannot go with --all, which solves both rules with the first player to "
+       "move"},
+  };
+  for (const auto& [words, message] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(words));
+    const Outcome run = RunTool(words);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tatayoko-cli " + message + " (see tatayoko-cli " + words[0] + " --help)\n");
   }
 }
 
