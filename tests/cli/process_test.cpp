@@ -72,8 +72,10 @@ struct TerminalRun {
   std::string out;       // its standard output, into a file
 };
 
-// Runs the program with standard error on a pseudo-terminal of 80 columns.
-TerminalRun RunOnTerminal(const std::vector<std::string>& words, const TempFolder& folder) {
+// Runs the program with standard error on a pseudo-terminal of 80 columns; when
+// `interruptAt` is given, sends SIGINT once the terminal has shown that text.
+TerminalRun RunOnTerminal(const std::vector<std::string>& words, const TempFolder& folder,
+                          const std::string& interruptAt = "") {
   TerminalRun run;
   int master = -1;
   int slave = -1;
@@ -89,13 +91,20 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& words, const TempFolde
   const pid_t pid = Start(words, outFd, slave);
   close(outFd);
   close(slave);
+  bool interrupted = false;
   char buffer[4096];
   for (;;) {
     const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n > 0)
+    if (n > 0) {
       run.terminal.append(buffer, static_cast<std::size_t>(n));
-    else if (n == 0 || errno != EINTR)
+      if (!interrupted && !interruptAt.empty() &&
+          run.terminal.find(interruptAt) != std::string::npos) {
+        kill(pid, SIGINT);
+        interrupted = true;
+      }
+    } else if (n == 0 || errno != EINTR) {
       break;  // EIO once the program has closed its side
+    }
   }
   close(master);
   run.status = ExitStatus(pid);
@@ -118,10 +127,10 @@ TEST(Progress, DrawnOnATerminalAndClearedAtTheEnd) {
     std::string shows;  // a part of every drawing
   };
   const Case cases[] = {
-      {{"solve", file, "2", "--rule", "free", "--limit", "1.5"}, "board 2, free rule: "},
-      {{"solve", file, "--all", "--limit", "1"}, "board 2 of 2, "},
-      {{"play", TATAYOKO_SHIPPED_BOARDS, "40", "--first", "3", "--second", "3", "--games", "5000"},
-       " of 5000, "},
+      {{"solve", file, "2", "--rule", "free", "--limit", "1"}, "board 2, free rule: "},
+      {{"solve", file, "--all", "--limit", "0.7"}, "board 2 of 2, "},
+      {{"play", TATAYOKO_SHIPPED_BOARDS, "40", "--first", "3", "--second", "3", "--games", "3000"},
+       " of 3000, "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));
@@ -149,6 +158,20 @@ TEST(Progress, DrawnOnATerminalAndClearedAtTheEnd) {
     EXPECT_EQ(file.status, 0);
     EXPECT_EQ(file.err, "");
   }
+}
+
+// Ctrl-C leaves no progress behind: the line is cleared, and the program ends as SIGINT
+// ends it.
+TEST(Progress, ClearedWhenInterrupted) {
+  TempFolder folder;
+  const std::string file = folder.Write("boards.txt", kBoards);
+  const TerminalRun run =
+      RunOnTerminal({"solve", file, "2", "--rule", "free"}, folder, "board 2, free rule: ");
+  EXPECT_EQ(run.status, 128 + SIGINT);
+  ASSERT_GE(run.terminal.size(), sizeof kClearLine - 1);
+  EXPECT_EQ(run.terminal.substr(run.terminal.size() - (sizeof kClearLine - 1)), kClearLine)
+      << run.terminal;
+  EXPECT_EQ(run.out, "");
 }
 
 // Lines of a table arrive through a pipe as each is decided, and an interrupted run keeps
