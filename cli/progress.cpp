@@ -88,7 +88,7 @@ std::string ElapsedText(double seconds) {
   const auto whole = static_cast<long long>(seconds);
   char text[32];
   if (whole < 60)
-    std::snprintf(text, sizeof text, "%lld s", whole);
+    std::snprintf(text, sizeof text, "%.1f s", seconds);
   else if (whole < 3600)
     std::snprintf(text, sizeof text, "%lld min %02lld s", whole / 60, whole % 60);
   else

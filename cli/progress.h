@@ -63,7 +63,7 @@ class Progress {
 
 // "1234 positions", "12.3 million positions", "1.23 billion positions".
 std::string PositionsText(std::int64_t positions);
-// "5 s", "2 min 05 s", "1 h 02 min".
+// "5.2 s", "2 min 05 s", "1 h 02 min".
 std::string ElapsedText(double seconds);
 
 // Clears a progress line on standard error when SIGINT, SIGTERM or SIGHUP ends the program,

@@ -106,13 +106,14 @@ int SolveAll(const Arguments& args, const Streams& streams, double limit) {
   const BoardLibrary library = LoadLibrary(args.Positionals()[0]);
   const bool json = args.Flag("--json");
   Watch watch;
-  Progress progress(&streams.err, args.Flag("--quiet") ? 0 : streams.progressColumns,
-                    [&watch, count = library.BoardCount](double seconds) {
-                      return "board " + std::to_string(watch.boardNo.load()) + " of " +
-                             std::to_string(count) + ", " + RuleName(watch.rule.load()) +
-                             " rule: " + ElapsedText(seconds) + ", " +
-                             PositionsText(watch.positions.load(std::memory_order_relaxed));
-                    });
+  Progress progress(
+      &streams.err, args.Flag("--quiet") ? 0 : streams.progressColumns,
+      [&watch, count = library.BoardCount](double seconds) {
+        return "board " + std::to_string(watch.boardNo.load()) + " of " + std::to_string(count) +
+               ", " + RuleName(watch.rule.load()) +
+               " rule: " + PositionsText(watch.positions.load(std::memory_order_relaxed)) + ", " +
+               ElapsedText(seconds) + " in all";
+      });
   std::ostream& out = streams.out;
   if (!json)
     progress.Between([&] { out << "board\twidth\theight\tfixed\tfree\n"; });
