@@ -129,8 +129,11 @@ TEST(Progress, DrawnOnATerminalAndClearedAtTheEnd) {
   const Case cases[] = {
       {{"solve", file, "2", "--rule", "free", "--limit", "1"}, "board 2, free rule: "},
       {{"solve", file, "--all", "--limit", "0.7"}, "board 2 of 2, "},
-      {{"play", TATAYOKO_SHIPPED_BOARDS, "40", "--first", "3", "--second", "3", "--games", "3000"},
-       " of 3000, "},
+      // A perfect seat that may think a tenth of a second a move: a second or so in all,
+      // however fast the build.
+      {{"play", TATAYOKO_SHIPPED_BOARDS, "40", "--first", "perfect", "--second", "3", "--limit",
+        "0.1", "--games", "2"},
+       " of 2, "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));
