@@ -1,19 +1,24 @@
 #!/bin/sh
 # Installs the Debian packages that building, running or testing the game needs.
-# Usage: tools/install-deps.sh run|test
+# Usage: tools/install-deps.sh run|test|display
+#   run      what building and starting the game needs
+#   test     that and what the tests, the checks and the Debian package need
+#   display  a virtual X display (xvfb-run) for a machine without a screen
 # Idempotent: when every package is there it only checks and returns.
 set -eu
 
-RUN_PACKAGES="build-essential clang-16 cmake ninja-build pkg-config qt6-base-dev \
+RUN_PACKAGES="make build-essential clang-16 cmake ninja-build pkg-config qt6-base-dev \
 qt6-base-dev-tools qt6-qpa-plugins libgl-dev libglx-dev fonts-monapo fonts-ipafont-gothic"
 TEST_PACKAGES="$RUN_PACKAGES googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils \
 clang libclang-rt-14-dev libclang-rt-16-dev clang-format desktop-file-utils appstream dpkg-dev file \
 binutils"
+DISPLAY_PACKAGES="xvfb xauth"
 
 case "${1:-run}" in
   run) wanted=$RUN_PACKAGES ;;
   test) wanted=$TEST_PACKAGES ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  display) wanted=$DISPLAY_PACKAGES ;;
+  *) echo "usage: $0 run|test|display" >&2; exit 2 ;;
 esac
 
 missing=""
