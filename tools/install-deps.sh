@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs the Debian packages that building, running or testing the game needs.
-# Usage: tools/install-deps.sh run|test|display
+# Usage: tools/install-deps.sh run|test|display|package
 #   run      what building and starting the game needs
 #   test     that and what the tests, the checks and the Debian package need
 #   display  a virtual X display (xvfb-run) for a machine without a screen
+#   package  that of test and Debian's package checker (tools/check-package.sh)
 # Idempotent: when every package is there it only checks and returns.
 set -eu
 
@@ -13,12 +14,14 @@ TEST_PACKAGES="$RUN_PACKAGES googletest libgtest-dev libbenchmark-dev xvfb xauth
 clang libclang-rt-14-dev libclang-rt-16-dev clang-format desktop-file-utils appstream dpkg-dev file \
 binutils"
 DISPLAY_PACKAGES="xvfb xauth"
+PACKAGE_PACKAGES="$TEST_PACKAGES lintian"
 
 case "${1:-run}" in
   run) wanted=$RUN_PACKAGES ;;
   test) wanted=$TEST_PACKAGES ;;
   display) wanted=$DISPLAY_PACKAGES ;;
-  *) echo "usage: $0 run|test|display" >&2; exit 2 ;;
+  package) wanted=$PACKAGE_PACKAGES ;;
+  *) echo "usage: $0 run|test|display|package" >&2; exit 2 ;;
 esac
 
 missing=""
