@@ -1,6 +1,6 @@
 # The README's two commands, ./run.sh and ./test.sh, install make and the rest of what is
-# missing and then run `make run` and `make test` (plus `make format-check`). Every target
-# installs what it needs as well, so the targets work alone on a machine that has make.
+# missing and then do what `make run` does, and `make test` and `make format-check`. Every
+# target installs what it needs as well, so the targets work alone on a machine that has make.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 GENERATOR ?= Ninja
