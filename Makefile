@@ -1,4 +1,6 @@
-# The two commands of the README: `make run` and `make test`. Both install what is missing.
+# The README's two commands, ./run.sh and ./test.sh, install make and the rest of what is
+# missing and then do what `make run` does, and `make test` and `make format-check`. Every
+# target installs what it needs as well, so the targets work alone on a machine that has make.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 GENERATOR ?= Ninja
@@ -14,15 +16,20 @@ deps:
 deps-test:
 	@tools/install-deps.sh test
 
+# The game alone needs no test packages: a build folder made by `make run` leaves the tests out
+# (GoogleTest is one of the test packages); one made by `make test` keeps them when the game is
+# rebuilt.
 build: deps
-	cmake -S . -B $(BUILD_DIR) -G $(GENERATOR) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -G $(GENERATOR) \
+	  $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DTATAYOKO_BUILD_TESTS=OFF) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) --target tatayoko
 
 run: build
 	@tools/run-game.sh $(BUILD_DIR)/bin/tatayoko
 
 build-test: deps-test
-	cmake -S . -B $(BUILD_DIR) -G $(GENERATOR) -DTATAYOKO_WERROR=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -G $(GENERATOR) -DTATAYOKO_WERROR=ON -DTATAYOKO_BUILD_TESTS=ON \
+	  $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR)
 
 test: build-test
@@ -44,12 +51,20 @@ FUZZ_SECONDS ?= 60
 fuzz-smoke: deps-test
 	@tools/fuzz-smoke.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
-FORMAT_FILES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h' '*.inc')
+# Every C++ file of the tree but those in build folders and hidden folders; found without git,
+# so that an unpacked tree is checked as well as a checkout.
+FORMAT_FILES = $(shell find . \( -path './build*' -o -path './.*' -o -path ./out \
+  -o -path ./fuzz-corpus-work \) -prune -o -type f \( -name '*.cpp' -o -name '*.h' \
+  -o -name '*.inc' \) -print | LC_ALL=C sort)
 
 format:
 	clang-format -i $(FORMAT_FILES)
 
+# A check that finds no file to check fails: it would pass whatever the files look like.
 format-check: deps-test
+	@if [ -z "$(strip $(FORMAT_FILES))" ]; then \
+	  echo "format-check: no C++ files found under $(CURDIR)" >&2; exit 1; fi
+	@echo "format-check: $(words $(FORMAT_FILES)) files"
 	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 # The Debian package, from a release build of its own: $(BUILD_DIR)-package/tatayoko_*.deb.

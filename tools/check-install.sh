@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs the game into a temporary prefix and checks the installed tree as a user gets it:
-# the layout and its relative links, the icons, the desktop entry and the AppStream metainfo,
-# and that both programs find their boards through the links from another working directory.
+# the layout and its relative links, the manual pages and the documents, the icons, the
+# desktop entry and the AppStream metainfo, that both programs find their boards through the
+# links from another working directory, and that the game started from the desktop entry runs
+# and, without a display, says so and exits with status 1.
 # Usage: tools/check-install.sh [BUILD_DIR]
 #   Without BUILD_DIR a fresh build is configured in a temporary folder.
 # Exits non-zero on the first failure.
@@ -50,7 +52,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 with_cli=false
 [ -e "$build/bin/tatayoko-cli" ] && with_cli=true
 
-# The programs and the board file share one folder; bin/ holds relative links into it.
+# The programs and the board file share one folder; games/ holds relative links into it.
 programs="tatayoko"
 $with_cli && programs="$programs tatayoko-cli"
 [ -f "$prefix/lib/tatayoko/BANDATA.txt" ] || fail "lib/tatayoko/BANDATA.txt is not installed"
@@ -58,15 +60,26 @@ cmp -s "$source_dir/data/BANDATA.txt" "$prefix/lib/tatayoko/BANDATA.txt" ||
   fail "the installed BANDATA.txt differs from data/BANDATA.txt"
 for program in $programs; do
   [ -x "$prefix/lib/tatayoko/$program" ] || fail "lib/tatayoko/$program is not installed"
-  link="$prefix/bin/$program"
-  [ -L "$link" ] || fail "bin/$program is not a symbolic link"
+  link="$prefix/games/$program"
+  [ -L "$link" ] || fail "games/$program is not a symbolic link"
   target=$(readlink "$link")
   case "$target" in
-    /*) fail "bin/$program points to the absolute path $target" ;;
+    /*) fail "games/$program points to the absolute path $target" ;;
   esac
-  [ "$(cd "$prefix/bin" && realpath "$target")" = "$(realpath "$prefix/lib/tatayoko/$program")" ] ||
-    fail "bin/$program points to $target, not to lib/tatayoko/$program"
+  [ "$(cd "$prefix/games" && realpath "$target")" = "$(realpath "$prefix/lib/tatayoko/$program")" ] ||
+    fail "games/$program points to $target, not to lib/tatayoko/$program"
+  # Each command has its manual page, compressed without name or time stamp.
+  page="$prefix/share/man/man6/$program.6.gz"
+  [ -f "$page" ] || fail "the manual page of $program is not installed"
+  gzip -t "$page" || fail "share/man/man6/$program.6.gz is not gzip data"
+  gzip -dc "$page" | grep -q "^\.TH " || fail "share/man/man6/$program.6.gz is no manual page"
 done
+[ -d "$prefix/bin" ] && fail "bin/ is installed; the commands belong in games/"
+doc="$prefix/share/doc/tatayoko"
+grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+  "$doc/copyright" 2>/dev/null || fail "share/doc/tatayoko/copyright is missing or not machine-readable"
+gzip -dc "$doc/changelog.gz" 2>/dev/null | head -n 1 | grep -q "^tatayoko (" ||
+  fail "share/doc/tatayoko/changelog.gz is missing or not a changelog"
 
 # Each bitmap icon has the size that its folder names (width and height from the PNG header).
 png_size() {
@@ -91,15 +104,24 @@ desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 ||
   { cat "$work/desktop.log" >&2; fail "desktop-file-validate"; }
 [ -s "$work/desktop.log" ] &&
   { cat "$work/desktop.log" >&2; fail "desktop-file-validate has remarks"; }
-# What the entry starts and shows must be what was installed.
-if ! grep -qx "Exec=tatayoko" "$desktop" || [ ! -x "$prefix/bin/tatayoko" ]; then
-  fail "the desktop entry does not start the installed bin/tatayoko"
+# What the entry starts and shows must be what was installed: the command by its full path.
+exec_line=$(grep "^Exec=" "$desktop" | head -n 1)
+exec_program=${exec_line#Exec=}
+if [ "$exec_program" != "$prefix/games/tatayoko" ] || [ ! -x "$exec_program" ]; then
+  fail "the desktop entry starts '$exec_program', not the installed games/tatayoko"
 fi
 grep -qx "Icon=tatayoko" "$desktop" || fail "the desktop entry does not name the tatayoko icon"
 step "appstreamcli validate"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 grep -q "<launchable type=\"desktop-id\">tatayoko.desktop</launchable>" "$metainfo" ||
   fail "the metainfo does not launch tatayoko.desktop"
+# The screenshot it names is the committed picture, at the size it gives.
+shot=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/\([^/<]*\)</image>.*|\3 \1x\2|p' "$metainfo")
+[ -n "$shot" ] || fail "the metainfo names no screenshot with its size"
+shot_file="$source_dir/packaging/screenshots/${shot% *}"
+[ -f "$shot_file" ] || fail "the metainfo's screenshot ${shot% *} is not in packaging/screenshots"
+[ "$(png_size "$shot_file")" = "${shot#* }" ] ||
+  fail "the screenshot is $(png_size "$shot_file") pixels, the metainfo says ${shot#* }"
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 
 # From an empty folder elsewhere, so that nothing is found beside the working directory.
@@ -128,8 +150,8 @@ start_game() {
   fi
 }
 
-step "starting bin/tatayoko offscreen from $elsewhere"
-state=$(start_game "$prefix/bin/tatayoko" "$work/game.err")
+step "starting the desktop entry's $exec_program offscreen from $elsewhere"
+state=$(start_game "$exec_program" "$work/game.err")
 if [ "$state" != alive ]; then
   cat "$work/game.err" >&2
   fail "the installed game $state within two seconds"
@@ -146,7 +168,7 @@ broken="$work/broken/usr"
 mkdir -p "$broken/lib" "$broken/bin"
 cp -a "$prefix/lib/tatayoko" "$broken/lib/"
 rm "$broken/lib/tatayoko/BANDATA.txt"
-cp -a "$prefix/bin/tatayoko" "$broken/bin/"
+cp -a "$prefix/games/tatayoko" "$broken/bin/"
 state=$(start_game "$broken/bin/tatayoko" "$work/broken.err")
 case "$state" in
   "exited 0" | alive) fail "the game without BANDATA.txt was $state: the start check cannot tell" ;;
@@ -154,13 +176,23 @@ esac
 grep -q "BANDATA.txt" "$work/broken.err" ||
   fail "the game without BANDATA.txt did not name the file on standard error"
 
+# Without any display the game says so in one line and exits with status 1, before Qt starts.
+step "starting games/tatayoko without a display"
+rc=0
+(cd "$elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM \
+  -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$runtime" "$prefix/games/tatayoko") \
+  >"$work/nodisplay.out" 2>"$work/nodisplay.err" || rc=$?
+[ "$rc" -eq 1 ] || { cat "$work/nodisplay.err" >&2; fail "the game without a display exited with status $rc, not 1"; }
+[ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] && grep -q "^タタヨコ: " "$work/nodisplay.err" ||
+  { cat "$work/nodisplay.err" >&2; fail "the game without a display did not say so in one line"; }
+
 if $with_cli; then
-  step "running bin/tatayoko-cli check from $elsewhere"
-  (cd "$elsewhere" && "$prefix/bin/tatayoko-cli" check) >"$work/cli.out" 2>"$work/cli.err" ||
+  step "running games/tatayoko-cli check from $elsewhere"
+  (cd "$elsewhere" && "$prefix/games/tatayoko-cli" check) >"$work/cli.out" 2>"$work/cli.err" ||
     { cat "$work/cli.err" >&2; fail "tatayoko-cli check exited non-zero"; }
   [ -s "$work/cli.out" ] || fail "tatayoko-cli check printed nothing"
   [ -s "$work/cli.err" ] && { cat "$work/cli.err" >&2; fail "tatayoko-cli check wrote to standard error"; }
-  cp -a "$prefix/bin/tatayoko-cli" "$broken/bin/"
+  cp -a "$prefix/games/tatayoko-cli" "$broken/bin/"
   if (cd "$elsewhere" && "$broken/bin/tatayoko-cli" check) >/dev/null 2>&1; then
     fail "tatayoko-cli check passed without BANDATA.txt beside it"
   fi
