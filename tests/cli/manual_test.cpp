@@ -107,8 +107,9 @@ TEST(ManualPage, DescribesEveryOptionOfTheHelpTexts) {
     const std::set<std::string> inPage = OptionsIn(section->second);
     std::set<std::string> undescribed;
     std::set<std::string> unknown;
+    // Help after a command is described once, with the tool's own options.
     for (const std::string& option : inHelp)
-      if (!inPage.contains(option))
+      if (!inPage.contains(option) && option != "-h" && option != "--help")
         undescribed.insert(option);
     for (const std::string& option : inPage)
       if (!inHelp.contains(option) && option != "--help")
