@@ -45,6 +45,43 @@ QString Text(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+// What a screen reader says of the controls; nothing of it is drawn.
+QString CellName(int x, int y) {
+  return QStringLiteral("マス %1列目 %2行目").arg(x).arg(y);
+}
+
+QString CellDescription(int code) {
+  switch (code) {
+    case kEmpty:
+      return QStringLiteral("空きマス");
+    case kRedDomino:
+      return QStringLiteral("赤のドミノ");
+    case kBlueDomino:
+      return QStringLiteral("青のドミノ");
+    case kBrownDomino:
+      return QStringLiteral("茶のドミノ");
+    case kRedChip:
+      return QStringLiteral("チップ（赤の×）");
+    case kBlueChip:
+      return QStringLiteral("チップ（青の×）");
+    case kBrownChip:
+      return QStringLiteral("チップ（茶の×）");
+    default:
+      return QStringLiteral("置けないマス");
+  }
+}
+
+// "ヨコ 3列目 2行目と4列目 2行目": the orientation, then the two cells the domino covers.
+QString PlaceName(const Placement& p) {
+  const bool horizontal = p.orientation == kHorizontal;
+  return QStringLiteral("%1 %2列目 %3行目と%4列目 %5行目")
+      .arg(horizontal ? QStringLiteral("ヨコ") : QStringLiteral("タテ"))
+      .arg(p.x)
+      .arg(p.y)
+      .arg(horizontal ? p.x + 1 : p.x)
+      .arg(horizontal ? p.y : p.y + 1);
+}
+
 }  // namespace
 
 PictureBox::PictureBox(int index, QWidget* parent) : QWidget(parent), index_(index) {}
@@ -105,7 +142,15 @@ Form1::Form1(Settings& settings, Platform& platform, QWidget* parent)
   BuildBoard(client);
   BuildPanel(client);
 
+  // The layout is fixed, so the window may grow but never hide a part of it.
+  client->setMinimumSize(Twips(kClientWidth), Twips(kClientHeight));
   resize(Twips(kClientWidth), Twips(kClientHeight) + menuBar()->sizeHint().height());
+}
+
+void Form1::NameBoardChoice() {
+  HScroll1->setAccessibleName(QStringLiteral("ボードの選択 %1番（全%2ボード）")
+                                  .arg(HScroll1->value())
+                                  .arg(HScroll1->maximum()));
 }
 
 void Form1::LoadPictures() {
@@ -126,6 +171,7 @@ void Form1::BuildBoard(QWidget* client) {
       auto* cell = new PictureBox(index, client);
       cell->setObjectName(QStringLiteral("Image1(%1)").arg(index));
       cell->setGeometry(TwipsRect(CellLeft(x), CellTop(y), kCellSide, kCellSide));
+      cell->setAccessibleName(CellName(x, y));
       cell->hide();
       Image1[index] = cell;
     }
@@ -138,6 +184,9 @@ void Form1::BuildBoard(QWidget* client) {
     slot->setObjectName(QStringLiteral("Image2(%1)").arg(index));
     slot->setGeometry(p.orientation == kHorizontal ? TwipsRect(cx + 840, cy, 255, 855)
                                                    : TwipsRect(cx, cy + 840, 855, 255));
+    slot->setAccessibleName(QStringLiteral("ドミノを置く場所 ") + PlaceName(p));
+    slot->setAccessibleDescription(
+        QStringLiteral("クリックすると、この二つのマスにドミノを置きます"));
     slot->hide();
     connect(slot, &PictureBox::Clicked, this, [this](int i) { Image2_Click(i); });
     Image2[index] = slot;
@@ -150,6 +199,7 @@ void Form1::BuildBoard(QWidget* client) {
     domino->setObjectName(QStringLiteral("Image3(%1)").arg(index));
     domino->setGeometry(p.orientation == kHorizontal ? TwipsRect(cx, cy, 1935, 855)
                                                      : TwipsRect(cx, cy, 855, 1935));
+    domino->setAccessibleName(QStringLiteral("ドミノ ") + PlaceName(p));
     domino->hide();
     Image3[index] = domino;
   }
@@ -162,6 +212,7 @@ void Form1::BuildBoard(QWidget* client) {
                                                      : TwipsRect(cx + 120, cy + 720, 615, 495);
     Label6[index] = MakeLabel(client, QStringLiteral("Label6(%1)").arg(index), place, moveFont,
                               Qt::white, Qt::black);
+    Label6[index]->setAccessibleDescription(QStringLiteral("このドミノを置いた手の番号"));
     Label6[index]->hide();
   }
 }
@@ -213,6 +264,13 @@ void Form1::BuildPanel(QWidget* client) {
                         caption, kDarkBlue, kWindowGreen);
   Label8 = MakeLabel(client, QStringLiteral("Label8"), TwipsRect(10800, 6240, 3735, 615), caption,
                      QColor(0xFF, 0x80, 0x00), kWindowGreen);
+  // A label's name is its text; the description says what the text is.
+  Label1->setAccessibleDescription(QStringLiteral("ゲームの題名"));
+  Label3->setAccessibleDescription(QStringLiteral("選んでいるボードの番号"));
+  Label5->setAccessibleDescription(QStringLiteral("いまの手数"));
+  Label7[2]->setAccessibleDescription(QStringLiteral("先手のプレイヤー"));
+  Label7[3]->setAccessibleDescription(QStringLiteral("後手のプレイヤー"));
+  Label8->setAccessibleDescription(QStringLiteral("勝ったプレイヤー"));
 
   // Top of the stack.
   HScroll1 = new QScrollBar(Qt::Horizontal, client);
@@ -224,7 +282,19 @@ void Form1::BuildPanel(QWidget* client) {
   HScroll1->setPageStep(1);
   // The board changes when the thumb is let go, not at every step of a drag.
   HScroll1->setTracking(false);
-  connect(HScroll1, &QScrollBar::valueChanged, this, [this](int value) { HScroll1_Change(value); });
+  // The keyboard chooses the board as well: Tab gives the scroll bar the focus, and the arrow
+  // and page keys move it like clicks on its arrows and track.
+  HScroll1->setFocusPolicy(Qt::StrongFocus);
+  // The toolkit's own menu of scroll commands would be in English and could jump to the last
+  // board at once; this scroll bar has none.
+  HScroll1->setContextMenuPolicy(Qt::PreventContextMenu);
+  HScroll1->setAccessibleDescription(
+      QStringLiteral("左右の矢印キーとPage Up、Page Downでボードを選びます"));
+  NameBoardChoice();
+  connect(HScroll1, &QScrollBar::valueChanged, this, [this](int value) {
+    NameBoardChoice();
+    HScroll1_Change(value);
+  });
 }
 
 void Form1::BuildMenus() {
@@ -264,6 +334,7 @@ bool Form1::Load() {
     return false;
   // The scroll bar can only name boards that the library holds.
   HScroll1->setRange(1, game_.Library().BoardCount);
+  NameBoardChoice();
   return true;
 }
 
@@ -353,6 +424,7 @@ void Form1::ShowCell(int x, int y, int code) {
     return;
   PictureBox* cell = Image1[CellPictureIndex(x, y)];
   cell->SetPicture(CellPicture(code));
+  cell->setAccessibleDescription(CellDescription(code));
   cell->show();
 }
 
@@ -372,6 +444,7 @@ void Form1::ShowDomino(int slotIndex, int code) {
   if (slotIndex < 0 || slotIndex >= kSlotCount)
     return;
   Image3[slotIndex]->SetPicture(CellPicture(code));
+  Image3[slotIndex]->setAccessibleDescription(CellDescription(code));
   Image3[slotIndex]->show();
 }
 

@@ -84,6 +84,8 @@ class Form1 : public QMainWindow, public GameView {
   QLabel* MakeLabel(QWidget* client, const QString& name, const QRect& place, const QFont& font,
                     const QColor& text, const QColor& back);
   const QPixmap& CellPicture(int code) const;
+  // The scroll bar's accessible name carries the board number.
+  void NameBoardChoice();
 
   // Events of the controls.
   void Image2_Click(int index);
