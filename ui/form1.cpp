@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -81,6 +82,51 @@ QString PlaceName(const Placement& p) {
       .arg(horizontal ? p.x + 1 : p.x)
       .arg(horizontal ? p.y : p.y + 1);
 }
+
+// The board-number scroll bar. The toolkit's scroll bar takes no keys, so this one moves by
+// the arrow keys as by its arrow buttons, by Page Up and Page Down as by clicks on its track,
+// and to its ends by Home and End; each move is one change of the value.
+class BoardScrollBar : public QScrollBar {
+ public:
+  explicit BoardScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    SliderAction action = SliderNoAction;
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+      switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+          action = SliderSingleStepSub;
+          break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+          action = SliderSingleStepAdd;
+          break;
+        case Qt::Key_PageUp:
+          action = SliderPageStepSub;
+          break;
+        case Qt::Key_PageDown:
+          action = SliderPageStepAdd;
+          break;
+        case Qt::Key_Home:
+          action = SliderToMinimum;
+          break;
+        case Qt::Key_End:
+          action = SliderToMaximum;
+          break;
+        default:
+          break;
+      }
+    }
+    if (action == SliderNoAction) {
+      QScrollBar::keyPressEvent(event);
+      return;
+    }
+    triggerAction(action);
+    event->accept();
+  }
+};
 
 }  // namespace
 
@@ -273,7 +319,7 @@ void Form1::BuildPanel(QWidget* client) {
   Label8->setAccessibleDescription(QStringLiteral("勝ったプレイヤー"));
 
   // Top of the stack.
-  HScroll1 = new QScrollBar(Qt::Horizontal, client);
+  HScroll1 = new BoardScrollBar(client);
   HScroll1->setObjectName(QStringLiteral("HScroll1"));
   HScroll1->setGeometry(TwipsRect(12720, 3120, 1335, 375));
   HScroll1->setRange(1, kMaxBoards);
