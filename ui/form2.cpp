@@ -65,6 +65,27 @@ const OptionLayout kOptions[17] = {
     {16, u"茶のみ", 3480, 360, 1935, 495},
 };
 
+// What a screen reader says of each button beyond its caption.
+const char16_t* const kOptionDescriptions[17] = {
+    nullptr,
+    u"先手を人が指します",
+    u"先手をコンピューターが指します",
+    u"後手を人が指します",
+    u"後手をコンピューターが指します",
+    u"コンピューターの強さ１",
+    u"コンピューターの強さ２",
+    u"コンピューターの強さ３",
+    u"ドミノに手順の番号を表示します",
+    u"手順の番号を表示しません",
+    u"チップを置きません",
+    u"チップを１個置きます",
+    u"チップを２個置きます",
+    u"先手はタテ、後手はヨコにだけ置きます",
+    u"どちらもタテにもヨコにも置けます",
+    u"先手は赤、後手は青のドミノ",
+    u"どちらも茶色のドミノ",
+};
+
 QString Text(const char16_t* text) {
   return QString::fromUtf16(text);
 }
@@ -138,6 +159,7 @@ Form2::Form2(Settings& settings, QWidget* mainWindow) : QDialog(mainWindow), set
       button->setFont(GameFont(12, kBold));
       button->setPalette(optionPalette);
       button->setChecked(n == layout.selectedInLayout);
+      button->setAccessibleDescription(Text(kOptionDescriptions[n]));
       options_[n] = button;
     }
   }
@@ -149,6 +171,7 @@ Form2::Form2(Settings& settings, QWidget* mainWindow) : QDialog(mainWindow), set
   // Neither default nor cancel button: Enter presses it only while it has the focus.
   command1_->setAutoDefault(false);
   command1_->setDefault(false);
+  command1_->setAccessibleDescription(QStringLiteral("設定を決めて閉じます"));
   connect(command1_, &QPushButton::clicked, this, &Form2::Command1Click);
 
   // Frames top to bottom, buttons left to right, with "OK" between 手順の表示 and チップ.

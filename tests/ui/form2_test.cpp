@@ -1,5 +1,6 @@
 // The settings dialog: what it shows for the settings it is given, what "OK" writes back, and
 // that nothing but "OK" writes anything.
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
@@ -352,6 +353,32 @@ class Form2Test : public QObject {
                               .arg(below)));
       QVERIFY2(line - place.top() <= 16, qPrintable(frame->objectName()));
     }
+  }
+
+  // A screen reader hears each button's caption, and what it stands for in its frame.
+  void optionButtonsAreDescribed() {
+    Settings settings;
+    Form2 dialog(settings, nullptr);
+    const struct {
+      int option;
+      const char* name;
+      const char* description;
+    } rows[] = {
+        {2, "Ｃｏｍｐ", "先手をコンピューターが指します"},
+        {3, "Ｈｕｍａｎ", "後手を人が指します"},
+        {7, "Ｌｅｖｅｌ３", "コンピューターの強さ３"},
+        {12, "２個置く", "チップを２個置きます"},
+        {16, "茶のみ", "どちらも茶色のドミノ"},
+    };
+    for (const auto& row : rows) {
+      QAccessibleInterface* face =
+          QAccessible::queryAccessibleInterface(Option(dialog, row.option));
+      QVERIFY(face != nullptr);
+      QCOMPARE(face->text(QAccessible::Name), QString::fromUtf8(row.name));
+      QCOMPARE(face->text(QAccessible::Description), QString::fromUtf8(row.description));
+    }
+    for (int n = 1; n <= 16; ++n)
+      QVERIFY(!Option(dialog, n)->accessibleDescription().isEmpty());
   }
 
   // Captions, places (in pixels, 15 twips each), fonts and caption colours of every control.
