@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -89,6 +90,18 @@ QString PlaceName(const Placement& p) {
 class BoardScrollBar : public QScrollBar {
  public:
   explicit BoardScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+
+  // Ends a drag of the thumb without a change: the thumb goes back to the value. Disabling
+  // the scroll bar in the middle of a drag would otherwise take the thumb's place as the new
+  // value, a change that nobody made by letting go.
+  void CancelDrag() {
+    if (!isSliderDown())
+      return;
+    setSliderPosition(value());
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &release);
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -454,6 +467,8 @@ void Form1::SetOptionsMenuEnabled(bool enabled) {
 }
 
 void Form1::SetBoardChoiceEnabled(bool enabled) {
+  if (!enabled)
+    static_cast<BoardScrollBar*>(HScroll1)->CancelDrag();
   HScroll1->setEnabled(enabled);
 }
 

@@ -157,6 +157,21 @@ QRect Px(int left, int top, int width, int height) {
   return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
+// Where the style draws a part of the scroll bar, the thumb unless told otherwise.
+QRect ThumbOf(QScrollBar* bar, QStyle::SubControl part = QStyle::SC_ScrollBarSlider) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.singleStep = bar->singleStep();
+  option.pageStep = bar->pageStep();
+  option.subControls = QStyle::SC_All;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
 constexpr int kVert11 = tatayoko::VerticalSlot(1, 1);     // 72
 constexpr int kHoriz21 = tatayoko::HorizontalSlot(2, 1);  // 1
 constexpr int kVert22 = tatayoko::VerticalSlot(2, 2);     // 81
@@ -497,6 +512,43 @@ class Form1Test : public QObject {
     QCOMPARE(changes.count(), 1);
     QCOMPARE(w->Text("Label3"), QStringLiteral("3"));
     QCOMPARE(w->form->GetGame().State().BoardNo, 3);
+  }
+
+  // A game started from the keyboard while the thumb is being dragged: the board in play is
+  // the one shown, and neither the start nor letting go afterwards changes it.
+  void startDuringADragKeepsTheBoard() {
+    auto w = Open();
+    QVERIFY(w->Show());
+    w->settings.PlayerKind = {0, tatayoko::kPerson, tatayoko::kPerson};
+    QScrollBar* bar = w->Scroll();
+    const QRect thumb = ThumbOf(bar);
+    QSignalSpy changes(bar, &QScrollBar::valueChanged);
+    QWindow* window = w->form->windowHandle();
+    const auto at = [&](int x) { return bar->mapTo(w->form.get(), QPoint(x, thumb.center().y())); };
+    QTest::mousePress(window, Qt::LeftButton, {}, at(thumb.center().x()));
+    QTest::mouseMove(window, at(bar->width() - 20));
+    QVERIFY(bar->sliderPosition() > 1);
+    w->Start();
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(w->form->GetGame().State().BoardNo, 1);
+    QCOMPARE(w->Text("Label3"), QStringLiteral("1"));
+    QCOMPARE(bar->sliderPosition(), 1);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(bar->width() - 20));
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(w->form->GetGame().Playing());
+    QCOMPARE(w->CountShownSlots(), tatayoko::kSlotCount);
+    QCOMPARE(w->CountShown("Image1", tatayoko::kCellPictureCount), 9);
+
+    // Played to the end, the scroll bar works again as before.
+    w->ClickSlot(kVert11);
+    w->ClickSlot(kHoriz21);
+    w->ClickSlot(kVert22);
+    QVERIFY(w->Shown(w->Label("Label8")));
+    QCOMPARE(changes.count(), 0);
+    w->ClickOn(w->Label("Label7(0)"));
+    QVERIFY(w->Shown(w->Label("Label8")));
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(w->Text("Label3"), QStringLiteral("2"));
   }
 
   void windowCannotShrinkBelowItsLayout() {
