@@ -13,6 +13,9 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionSlider>
+#include <QStylePainter>
 
 #include "ui/form2.h"
 #include "ui/form3.h"
@@ -104,6 +107,21 @@ class BoardScrollBar : public QScrollBar {
   }
 
  protected:
+  // The style draws no focus on a scroll bar; a keyboard player sees it round the thumb.
+  void paintEvent(QPaintEvent* event) override {
+    QScrollBar::paintEvent(event);
+    if (!hasFocus())
+      return;
+    QStyleOptionSlider slider;
+    initStyleOption(&slider);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect =
+        style()->subControlRect(QStyle::CC_ScrollBar, &slider, QStyle::SC_ScrollBarSlider, this);
+    QStylePainter painter(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+  }
+
   void keyPressEvent(QKeyEvent* event) override {
     SliderAction action = SliderNoAction;
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
