@@ -97,9 +97,16 @@ bool QtPlatform::PlayThemeBell() {
   if (canberra_ == nullptr)
     return false;
   // The sound is played on the library's own thread; the call returns at once.
-  return ca_context_play(canberra_, 0, CA_PROP_EVENT_ID, "bell-window-system",
-                         CA_PROP_EVENT_DESCRIPTION, "ビープ", CA_PROP_CANBERRA_CACHE_CONTROL,
-                         "permanent", nullptr) == CA_SUCCESS;
+  const int played = ca_context_play(canberra_, 0, CA_PROP_EVENT_ID, "bell-window-system",
+                                     CA_PROP_EVENT_DESCRIPTION, "ビープ",
+                                     CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
+  if (played == CA_SUCCESS)
+    return true;
+  // No sound device or no bell in the theme: that will not change during the run, and every
+  // further try would only repeat the sound system's complaints on standard error.
+  ca_context_destroy(canberra_);
+  canberra_ = nullptr;
+  return false;
 }
 
 void QtPlatform::SeedRandom() {
