@@ -2,6 +2,7 @@
 // bell with the server's time, while a game is played on the real main window.
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,7 +25,7 @@ const char kBoards[] = "1\n3 3\n1 1 1\n1 1 1\n1 1 1\n";
 // the machine has.
 class BellPlatform : public tatayoko::QtPlatform {
  public:
-  BellPlatform() : QtPlatform(BeepSound::ToolkitBell) {}
+  explicit BellPlatform(BeepSound sound = BeepSound::ToolkitBell) : QtPlatform(sound) {}
   std::string folder;
   std::string ProgramFolder() override { return folder; }
   void Quit() override {}
@@ -42,8 +43,55 @@ QString Gaps(const std::vector<unsigned long>& times) {
 class BellSpacingTest : public QObject {
   Q_OBJECT
 
+ private:
+  QTemporaryDir sound_;
+
+  // Points the sound library's output at `config`, an ALSA configuration of this test's.
+  void UseSoundConfig(const QByteArray& config) {
+    const QString path = sound_.filePath(QStringLiteral("asound.conf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(config);
+    file.close();
+    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(path));
+  }
+
  private slots:
-  void initTestCase() { tatayoko::InstallFontSubstitutions(); }
+  void initTestCase() {
+    tatayoko::InstallFontSubstitutions();
+    QVERIFY(sound_.isValid());
+  }
+
+  // With a sound device the desktop's theme plays the bell, and the X server rings none.
+  void themeBellPlaysWhereThereIsSound() {
+    const QString recorded = sound_.filePath(QStringLiteral("bell.raw"));
+    UseSoundConfig("pcm.!default { type file slave.pcm \"silence\" file \"" +
+                   QFile::encodeName(recorded) + "\" format \"raw\" }\n" +
+                   "pcm.silence { type null }\n");
+    tatayoko::testing::BellListener listener;
+    QVERIFY(listener.Open());
+    BellPlatform platform(BellPlatform::BeepSound::DesktopTheme);
+    platform.Beep();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recorded).size() > 1000, 3000);  // the bell's samples
+    QTest::qWait(300);
+    QCOMPARE(listener.Bells().size(), std::size_t{0});
+  }
+
+  // Without one the toolkit's bell stands in, each call, and still spaced.
+  void toolkitBellStandsInWithoutSound() {
+    UseSoundConfig("# no sound device\n");
+    tatayoko::testing::BellListener listener;
+    QVERIFY(listener.Open());
+    BellPlatform platform(BellPlatform::BeepSound::DesktopTheme);
+    platform.Beep();
+    platform.Beep();
+    platform.Beep();
+    QTest::qWait(800);
+    const std::vector<unsigned long> bells = listener.Bells();
+    QCOMPARE(bells.size(), std::size_t{3});
+    for (std::size_t i = 1; i < bells.size(); ++i)
+      QVERIFY2(bells[i] - bells[i - 1] >= 120, qPrintable(Gaps(bells)));
+  }
 
   void endOfGameBellsReachTheServerApart() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
