@@ -136,8 +136,6 @@ Form2::Form2(Settings& settings, QWidget* mainWindow) : QDialog(mainWindow), set
   // The classic style draws a frame's caption on its frame line, at the top of the frame,
   // where other styles draw the caption above the line and the line further down.
   QStyle* frameStyle = QStyleFactory::create(QStringLiteral("Windows"));
-  if (frameStyle != nullptr)
-    frameStyle->setParent(this);
   for (int f = 1; f <= 7; ++f) {
     const FrameLayout& layout = kFrames[f];
     auto* frame = new QGroupBox(Text(layout.caption), this);
@@ -163,6 +161,10 @@ Form2::Form2(Settings& settings, QWidget* mainWindow) : QDialog(mainWindow), set
       options_[n] = button;
     }
   }
+
+  // Owned by the dialog from here on, after the frames, so that it outlives them.
+  if (frameStyle != nullptr)
+    frameStyle->setParent(this);
 
   command1_ = new QPushButton(QStringLiteral("OK"), this);
   command1_->setObjectName(QStringLiteral("Command1"));
