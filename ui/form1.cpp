@@ -1,6 +1,8 @@
 // The main window's layout and display procedures.
 #include "ui/form1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -159,6 +161,31 @@ class BoardScrollBar : public QScrollBar {
   }
 };
 
+// What assistive technology sees of a picture control: a button that can be pressed for a
+// slot, a picture otherwise.
+class PictureBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit PictureBoxAccessible(PictureBox* box)
+      : QAccessibleWidget(box, box->Clickable() ? QAccessible::Button : QAccessible::Graphic) {}
+
+  QStringList actionNames() const override {
+    return Box()->Clickable() ? QStringList{pressAction()} : QStringList{};
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction() && Box()->Clickable() && Box()->isVisible())
+      Box()->Click();
+  }
+
+ private:
+  PictureBox* Box() const { return static_cast<PictureBox*>(widget()); }
+};
+
+QAccessibleInterface* PictureBoxAccessibleFactory(const QString&, QObject* object) {
+  if (auto* box = qobject_cast<PictureBox*>(object))
+    return new PictureBoxAccessible(box);
+  return nullptr;
+}
+
 }  // namespace
 
 PictureBox::PictureBox(int index, QWidget* parent) : QWidget(parent), index_(index) {}
@@ -194,6 +221,11 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
 
 Form1::Form1(Settings& settings, Platform& platform, QWidget* parent)
     : QMainWindow(parent), settings_(settings), game_(settings, platform, *this) {
+  static const bool accessibleFactoryInstalled = [] {
+    QAccessible::installFactory(PictureBoxAccessibleFactory);
+    return true;
+  }();
+  Q_UNUSED(accessibleFactoryInstalled);
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("タタヨコ"));
   // A close button, but no minimise and no maximise button.
@@ -261,6 +293,7 @@ void Form1::BuildBoard(QWidget* client) {
     slot->setObjectName(QStringLiteral("Image2(%1)").arg(index));
     slot->setGeometry(p.orientation == kHorizontal ? TwipsRect(cx + 840, cy, 255, 855)
                                                    : TwipsRect(cx, cy + 840, 855, 255));
+    slot->SetClickable(true);
     slot->setAccessibleName(QStringLiteral("ドミノを置く場所 ") + PlaceName(p));
     slot->setAccessibleDescription(
         QStringLiteral("クリックすると、この二つのマスにドミノを置きます"));

@@ -607,6 +607,21 @@ class Form1Test : public QObject {
     w->ClickSlot(kVert11);
     QCOMPARE(said(QStringLiteral("Image3(%1)").arg(kVert11), QAccessible::Description),
              QStringLiteral("赤のドミノ"));
+
+    // A slot is a button that assistive technology can press; cells and dominoes are pictures.
+    const auto face = [&](const char* array, int index) {
+      return QAccessible::queryAccessibleInterface(w->Picture(array, index));
+    };
+    QCOMPARE(face("Image1", 0)->role(), QAccessible::Graphic);
+    QCOMPARE(face("Image3", kHoriz21)->role(), QAccessible::Graphic);
+    QAccessibleInterface* slot = face("Image2", kHoriz21);
+    QCOMPARE(slot->role(), QAccessible::Button);
+    QVERIFY(slot->actionInterface() != nullptr);
+    QCOMPARE(slot->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
+    slot->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(w->Shown(w->Picture("Image3", kHoriz21)));  // 後手 laid its domino
+    QCOMPARE(w->Text("Label5"), QStringLiteral("3"));
   }
 
   void personAgainstPersonByClicks() {
