@@ -5,7 +5,8 @@
 set -eu
 
 RUN_PACKAGES="build-essential clang-16 cmake ninja-build pkg-config qt6-base-dev \
-qt6-base-dev-tools qt6-qpa-plugins libgl-dev libglx-dev libcanberra-dev fonts-monapo fonts-ipafont-gothic"
+qt6-base-dev-tools qt6-qpa-plugins libgl-dev libglx-dev libcanberra-dev fonts-monapo \
+fonts-ipafont-gothic"
 TEST_PACKAGES="$RUN_PACKAGES googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils \
 clang libclang-rt-14-dev libclang-rt-16-dev clang-format desktop-file-utils appstream dpkg-dev file \
 binutils libx11-dev"
