@@ -1,18 +1,25 @@
 // Qt implementation of the platform layer.
 #include "platform/qt_platform.h"
 
+#include <canberra.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
 
 namespace tatayoko {
 
-QtPlatform::QtPlatform() {
+QtPlatform::QtPlatform(BeepSound sound) : sound_(sound) {
   clock_.start();
+}
+
+QtPlatform::~QtPlatform() {
+  if (canberra_ != nullptr)
+    ca_context_destroy(canberra_);
 }
 
 double QtPlatform::Clock() {
@@ -51,7 +58,55 @@ void QtPlatform::CancelTimer(TimerId id) {
 
 void QtPlatform::Beep() {
   ++beeps_;
+  const double now = Clock();
+  const double due = std::max(now, lastSoundDue_ + kBeepSpacing);
+  if (due - now > kLongestBeepBacklog)
+    return;
+  lastSoundDue_ = due;
+  if (due <= now) {
+    Sound();
+    return;
+  }
+  // Rounded up, so that the sound never comes sooner than the spacing allows.
+  const int ms = static_cast<int>(std::ceil((due - now) * 1000.0));
+  QTimer::singleShot(ms, Qt::PreciseTimer, this, [this] { Sound(); });
+}
+
+void QtPlatform::Sound() {
+  if (sound_ == BeepSound::DesktopTheme && PlayThemeBell())
+    return;
   QApplication::beep();
+}
+
+// Plays the theme's bell; false when there is no sound system or the theme has no bell, so
+// that the caller rings the toolkit's bell instead.
+bool QtPlatform::PlayThemeBell() {
+  if (!canberraTried_) {
+    canberraTried_ = true;
+    ca_context* context = nullptr;
+    if (ca_context_create(&context) != CA_SUCCESS)
+      return false;
+    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "タタヨコ", CA_PROP_APPLICATION_ID,
+                            "tatayoko", nullptr);
+    if (ca_context_open(context) != CA_SUCCESS) {
+      ca_context_destroy(context);
+      return false;
+    }
+    canberra_ = context;
+  }
+  if (canberra_ == nullptr)
+    return false;
+  // The sound is played on the library's own thread; the call returns at once.
+  const int played = ca_context_play(canberra_, 0, CA_PROP_EVENT_ID, "bell-window-system",
+                                     CA_PROP_EVENT_DESCRIPTION, "ビープ",
+                                     CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
+  if (played == CA_SUCCESS)
+    return true;
+  // No sound device or no bell in the theme: that will not change during the run, and every
+  // further try would only repeat the sound system's complaints on standard error.
+  ca_context_destroy(canberra_);
+  canberra_ = nullptr;
+  return false;
 }
 
 void QtPlatform::SeedRandom() {

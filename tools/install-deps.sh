@@ -9,11 +9,11 @@
 set -eu
 
 RUN_PACKAGES="make build-essential clang-16 cmake ninja-build pkg-config qt6-base-dev \
-qt6-base-dev-tools qt6-qpa-plugins libgl-dev libglx-dev libxcb1-dev fonts-monapo fonts-ipafont-gothic \
-nlohmann-json3-dev"
+qt6-base-dev-tools qt6-qpa-plugins libgl-dev libglx-dev libxcb1-dev libcanberra-dev fonts-monapo \
+fonts-ipafont-gothic nlohmann-json3-dev"
 TEST_PACKAGES="$RUN_PACKAGES googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils \
 clang libclang-rt-14-dev libclang-rt-16-dev clang-format desktop-file-utils appstream dpkg-dev file \
-binutils"
+binutils libx11-dev"
 DISPLAY_PACKAGES="xvfb xauth"
 PACKAGE_PACKAGES="$TEST_PACKAGES lintian"
 

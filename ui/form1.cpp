@@ -1,9 +1,13 @@
 // The main window's layout and display procedures.
 #include "ui/form1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +15,9 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionSlider>
+#include <QStylePainter>
 
 #include "ui/form2.h"
 #include "ui/form3.h"
@@ -43,6 +50,140 @@ const QColor kDarkBlue{0x00, 0x00, 0xC0};
 
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+// What a screen reader says of the controls; nothing of it is drawn.
+QString CellName(int x, int y) {
+  return QStringLiteral("マス %1列目 %2行目").arg(x).arg(y);
+}
+
+QString CellDescription(int code) {
+  switch (code) {
+    case kEmpty:
+      return QStringLiteral("空きマス");
+    case kRedDomino:
+      return QStringLiteral("赤のドミノ");
+    case kBlueDomino:
+      return QStringLiteral("青のドミノ");
+    case kBrownDomino:
+      return QStringLiteral("茶のドミノ");
+    case kRedChip:
+      return QStringLiteral("チップ（赤の×）");
+    case kBlueChip:
+      return QStringLiteral("チップ（青の×）");
+    case kBrownChip:
+      return QStringLiteral("チップ（茶の×）");
+    default:
+      return QStringLiteral("置けないマス");
+  }
+}
+
+// "ヨコ 3列目 2行目と4列目 2行目": the orientation, then the two cells the domino covers.
+QString PlaceName(const Placement& p) {
+  const bool horizontal = p.orientation == kHorizontal;
+  return QStringLiteral("%1 %2列目 %3行目と%4列目 %5行目")
+      .arg(horizontal ? QStringLiteral("ヨコ") : QStringLiteral("タテ"))
+      .arg(p.x)
+      .arg(p.y)
+      .arg(horizontal ? p.x + 1 : p.x)
+      .arg(horizontal ? p.y : p.y + 1);
+}
+
+// The board-number scroll bar. The toolkit's scroll bar takes no keys, so this one moves by
+// the arrow keys as by its arrow buttons, by Page Up and Page Down as by clicks on its track,
+// and to its ends by Home and End; each move is one change of the value.
+class BoardScrollBar : public QScrollBar {
+ public:
+  explicit BoardScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+
+  // Ends a drag of the thumb without a change: the thumb goes back to the value. Disabling
+  // the scroll bar in the middle of a drag would otherwise take the thumb's place as the new
+  // value, a change that nobody made by letting go.
+  void CancelDrag() {
+    if (!isSliderDown())
+      return;
+    setSliderPosition(value());
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &release);
+  }
+
+ protected:
+  // The style draws no focus on a scroll bar; a keyboard player sees it round the thumb.
+  void paintEvent(QPaintEvent* event) override {
+    QScrollBar::paintEvent(event);
+    if (!hasFocus())
+      return;
+    QStyleOptionSlider slider;
+    initStyleOption(&slider);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect =
+        style()->subControlRect(QStyle::CC_ScrollBar, &slider, QStyle::SC_ScrollBarSlider, this);
+    QStylePainter painter(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    SliderAction action = SliderNoAction;
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+      switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+          action = SliderSingleStepSub;
+          break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+          action = SliderSingleStepAdd;
+          break;
+        case Qt::Key_PageUp:
+          action = SliderPageStepSub;
+          break;
+        case Qt::Key_PageDown:
+          action = SliderPageStepAdd;
+          break;
+        case Qt::Key_Home:
+          action = SliderToMinimum;
+          break;
+        case Qt::Key_End:
+          action = SliderToMaximum;
+          break;
+        default:
+          break;
+      }
+    }
+    if (action == SliderNoAction) {
+      QScrollBar::keyPressEvent(event);
+      return;
+    }
+    triggerAction(action);
+    event->accept();
+  }
+};
+
+// What assistive technology sees of a picture control: a button that can be pressed for a
+// slot, a picture otherwise.
+class PictureBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit PictureBoxAccessible(PictureBox* box)
+      : QAccessibleWidget(box, box->Clickable() ? QAccessible::Button : QAccessible::Graphic) {}
+
+  QStringList actionNames() const override {
+    return Box()->Clickable() ? QStringList{pressAction()} : QStringList{};
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction() && Box()->Clickable() && Box()->isVisible())
+      Box()->Click();
+  }
+
+ private:
+  PictureBox* Box() const { return static_cast<PictureBox*>(widget()); }
+};
+
+QAccessibleInterface* PictureBoxAccessibleFactory(const QString&, QObject* object) {
+  if (auto* box = qobject_cast<PictureBox*>(object))
+    return new PictureBoxAccessible(box);
+  return nullptr;
 }
 
 }  // namespace
@@ -80,6 +221,11 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
 
 Form1::Form1(Settings& settings, Platform& platform, QWidget* parent)
     : QMainWindow(parent), settings_(settings), game_(settings, platform, *this) {
+  static const bool accessibleFactoryInstalled = [] {
+    QAccessible::installFactory(PictureBoxAccessibleFactory);
+    return true;
+  }();
+  Q_UNUSED(accessibleFactoryInstalled);
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("タタヨコ"));
   // A close button, but no minimise and no maximise button.
@@ -105,7 +251,15 @@ Form1::Form1(Settings& settings, Platform& platform, QWidget* parent)
   BuildBoard(client);
   BuildPanel(client);
 
+  // The layout is fixed, so the window may grow but never hide a part of it.
+  client->setMinimumSize(Twips(kClientWidth), Twips(kClientHeight));
   resize(Twips(kClientWidth), Twips(kClientHeight) + menuBar()->sizeHint().height());
+}
+
+void Form1::NameBoardChoice() {
+  HScroll1->setAccessibleName(QStringLiteral("ボードの選択 %1番（全%2ボード）")
+                                  .arg(HScroll1->value())
+                                  .arg(HScroll1->maximum()));
 }
 
 void Form1::LoadPictures() {
@@ -126,6 +280,7 @@ void Form1::BuildBoard(QWidget* client) {
       auto* cell = new PictureBox(index, client);
       cell->setObjectName(QStringLiteral("Image1(%1)").arg(index));
       cell->setGeometry(TwipsRect(CellLeft(x), CellTop(y), kCellSide, kCellSide));
+      cell->setAccessibleName(CellName(x, y));
       cell->hide();
       Image1[index] = cell;
     }
@@ -138,6 +293,10 @@ void Form1::BuildBoard(QWidget* client) {
     slot->setObjectName(QStringLiteral("Image2(%1)").arg(index));
     slot->setGeometry(p.orientation == kHorizontal ? TwipsRect(cx + 840, cy, 255, 855)
                                                    : TwipsRect(cx, cy + 840, 855, 255));
+    slot->SetClickable(true);
+    slot->setAccessibleName(QStringLiteral("ドミノを置く場所 ") + PlaceName(p));
+    slot->setAccessibleDescription(
+        QStringLiteral("クリックすると、この二つのマスにドミノを置きます"));
     slot->hide();
     connect(slot, &PictureBox::Clicked, this, [this](int i) { Image2_Click(i); });
     Image2[index] = slot;
@@ -150,6 +309,7 @@ void Form1::BuildBoard(QWidget* client) {
     domino->setObjectName(QStringLiteral("Image3(%1)").arg(index));
     domino->setGeometry(p.orientation == kHorizontal ? TwipsRect(cx, cy, 1935, 855)
                                                      : TwipsRect(cx, cy, 855, 1935));
+    domino->setAccessibleName(QStringLiteral("ドミノ ") + PlaceName(p));
     domino->hide();
     Image3[index] = domino;
   }
@@ -162,6 +322,7 @@ void Form1::BuildBoard(QWidget* client) {
                                                      : TwipsRect(cx + 120, cy + 720, 615, 495);
     Label6[index] = MakeLabel(client, QStringLiteral("Label6(%1)").arg(index), place, moveFont,
                               Qt::white, Qt::black);
+    Label6[index]->setAccessibleDescription(QStringLiteral("このドミノを置いた手の番号"));
     Label6[index]->hide();
   }
 }
@@ -213,9 +374,16 @@ void Form1::BuildPanel(QWidget* client) {
                         caption, kDarkBlue, kWindowGreen);
   Label8 = MakeLabel(client, QStringLiteral("Label8"), TwipsRect(10800, 6240, 3735, 615), caption,
                      QColor(0xFF, 0x80, 0x00), kWindowGreen);
+  // A label's name is its text; the description says what the text is.
+  Label1->setAccessibleDescription(QStringLiteral("ゲームの題名"));
+  Label3->setAccessibleDescription(QStringLiteral("選んでいるボードの番号"));
+  Label5->setAccessibleDescription(QStringLiteral("いまの手数"));
+  Label7[2]->setAccessibleDescription(QStringLiteral("先手のプレイヤー"));
+  Label7[3]->setAccessibleDescription(QStringLiteral("後手のプレイヤー"));
+  Label8->setAccessibleDescription(QStringLiteral("勝ったプレイヤー"));
 
   // Top of the stack.
-  HScroll1 = new QScrollBar(Qt::Horizontal, client);
+  HScroll1 = new BoardScrollBar(client);
   HScroll1->setObjectName(QStringLiteral("HScroll1"));
   HScroll1->setGeometry(TwipsRect(12720, 3120, 1335, 375));
   HScroll1->setRange(1, kMaxBoards);
@@ -224,7 +392,19 @@ void Form1::BuildPanel(QWidget* client) {
   HScroll1->setPageStep(1);
   // The board changes when the thumb is let go, not at every step of a drag.
   HScroll1->setTracking(false);
-  connect(HScroll1, &QScrollBar::valueChanged, this, [this](int value) { HScroll1_Change(value); });
+  // The keyboard chooses the board as well: Tab gives the scroll bar the focus, and the arrow
+  // and page keys move it like clicks on its arrows and track.
+  HScroll1->setFocusPolicy(Qt::StrongFocus);
+  // The toolkit's own menu of scroll commands would be in English and could jump to the last
+  // board at once; this scroll bar has none.
+  HScroll1->setContextMenuPolicy(Qt::PreventContextMenu);
+  HScroll1->setAccessibleDescription(
+      QStringLiteral("左右の矢印キーとPage Up、Page Downでボードを選びます"));
+  NameBoardChoice();
+  connect(HScroll1, &QScrollBar::valueChanged, this, [this](int value) {
+    NameBoardChoice();
+    HScroll1_Change(value);
+  });
 }
 
 void Form1::BuildMenus() {
@@ -264,6 +444,7 @@ bool Form1::Load() {
     return false;
   // The scroll bar can only name boards that the library holds.
   HScroll1->setRange(1, game_.Library().BoardCount);
+  NameBoardChoice();
   return true;
 }
 
@@ -337,6 +518,8 @@ void Form1::SetOptionsMenuEnabled(bool enabled) {
 }
 
 void Form1::SetBoardChoiceEnabled(bool enabled) {
+  if (!enabled)
+    static_cast<BoardScrollBar*>(HScroll1)->CancelDrag();
   HScroll1->setEnabled(enabled);
 }
 
@@ -353,6 +536,7 @@ void Form1::ShowCell(int x, int y, int code) {
     return;
   PictureBox* cell = Image1[CellPictureIndex(x, y)];
   cell->SetPicture(CellPicture(code));
+  cell->setAccessibleDescription(CellDescription(code));
   cell->show();
 }
 
@@ -372,6 +556,7 @@ void Form1::ShowDomino(int slotIndex, int code) {
   if (slotIndex < 0 || slotIndex >= kSlotCount)
     return;
   Image3[slotIndex]->SetPicture(CellPicture(code));
+  Image3[slotIndex]->setAccessibleDescription(CellDescription(code));
   Image3[slotIndex]->show();
 }
 

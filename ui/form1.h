@@ -34,6 +34,12 @@ class PictureBox : public QWidget {
   const QPixmap& Picture() const { return picture_; }
   int Index() const { return index_; }
 
+  // A control that takes clicks (a slot) is a button to assistive technology, which can also
+  // press it; the others are pictures.
+  void SetClickable(bool clickable) { clickable_ = clickable; }
+  bool Clickable() const { return clickable_; }
+  void Click() { emit Clicked(index_); }
+
  signals:
   void Clicked(int index);
 
@@ -46,6 +52,7 @@ class PictureBox : public QWidget {
   int index_;
   QPixmap picture_;
   bool pressed_ = false;
+  bool clickable_ = false;
 };
 
 class Form1 : public QMainWindow, public GameView {
@@ -84,6 +91,8 @@ class Form1 : public QMainWindow, public GameView {
   QLabel* MakeLabel(QWidget* client, const QString& name, const QRect& place, const QFont& font,
                     const QColor& text, const QColor& back);
   const QPixmap& CellPicture(int code) const;
+  // The scroll bar's accessible name carries the board number.
+  void NameBoardChoice();
 
   // Events of the controls.
   void Image2_Click(int index);

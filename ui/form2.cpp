@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include "ui/layout.h"
 #include "ui/window_placement.h"
@@ -63,17 +65,62 @@ const OptionLayout kOptions[17] = {
     {16, u"茶のみ", 3480, 360, 1935, 495},
 };
 
+// What a screen reader says of each button beyond its caption.
+const char16_t* const kOptionDescriptions[17] = {
+    nullptr,
+    u"先手を人が指します",
+    u"先手をコンピューターが指します",
+    u"後手を人が指します",
+    u"後手をコンピューターが指します",
+    u"コンピューターの強さ１",
+    u"コンピューターの強さ２",
+    u"コンピューターの強さ３",
+    u"ドミノに手順の番号を表示します",
+    u"手順の番号を表示しません",
+    u"チップを置きません",
+    u"チップを１個置きます",
+    u"チップを２個置きます",
+    u"先手はタテ、後手はヨコにだけ置きます",
+    u"どちらもタテにもヨコにも置けます",
+    u"先手は赤、後手は青のドミノ",
+    u"どちらも茶色のドミノ",
+};
+
 QString Text(const char16_t* text) {
   return QString::fromUtf16(text);
 }
 
-// A click anywhere on the button selects it, not only on its circle and caption.
+// A click anywhere on the button selects it, not only on its circle and caption. The arrow
+// keys select the frame's next or previous button, round the frame and never out of it.
 class OptionButton : public QRadioButton {
  public:
   OptionButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {}
 
  protected:
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    int step = 0;
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+      if (event->key() == Qt::Key_Right || event->key() == Qt::Key_Down)
+        step = 1;
+      if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Up)
+        step = -1;
+    }
+    if (step == 0) {
+      QRadioButton::keyPressEvent(event);
+      return;
+    }
+    // The frame's buttons, left to right, in the order they were made.
+    const QList<OptionButton*> frame =
+        parentWidget()->findChildren<OptionButton*>(Qt::FindDirectChildrenOnly);
+    const auto here = static_cast<int>(frame.indexOf(this));
+    const auto count = static_cast<int>(frame.size());
+    OptionButton* next = frame[(here + step + count) % count];
+    next->setFocus(Qt::OtherFocusReason);
+    next->setChecked(true);
+    event->accept();
+  }
 };
 
 }  // namespace
@@ -86,9 +133,14 @@ Form2::Form2(Settings& settings, QWidget* mainWindow) : QDialog(mainWindow), set
   QPalette optionPalette;
   optionPalette.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
   optionPalette.setColor(QPalette::Text, palette().color(QPalette::Text));
+  // The classic style draws a frame's caption on its frame line, at the top of the frame,
+  // where other styles draw the caption above the line and the line further down.
+  QStyle* frameStyle = QStyleFactory::create(QStringLiteral("Windows"));
   for (int f = 1; f <= 7; ++f) {
     const FrameLayout& layout = kFrames[f];
     auto* frame = new QGroupBox(Text(layout.caption), this);
+    if (frameStyle != nullptr)
+      frame->setStyle(frameStyle);
     frame->setObjectName(QStringLiteral("Frame%1").arg(f));
     frame->setGeometry(TwipsRect(240, layout.top, 5775, layout.height));
     frame->setFont(GameFont(15.75, kBold));
@@ -105,9 +157,14 @@ Form2::Form2(Settings& settings, QWidget* mainWindow) : QDialog(mainWindow), set
       button->setFont(GameFont(12, kBold));
       button->setPalette(optionPalette);
       button->setChecked(n == layout.selectedInLayout);
+      button->setAccessibleDescription(Text(kOptionDescriptions[n]));
       options_[n] = button;
     }
   }
+
+  // Owned by the dialog from here on, after the frames, so that it outlives them.
+  if (frameStyle != nullptr)
+    frameStyle->setParent(this);
 
   command1_ = new QPushButton(QStringLiteral("OK"), this);
   command1_->setObjectName(QStringLiteral("Command1"));
@@ -116,6 +173,7 @@ Form2::Form2(Settings& settings, QWidget* mainWindow) : QDialog(mainWindow), set
   // Neither default nor cancel button: Enter presses it only while it has the focus.
   command1_->setAutoDefault(false);
   command1_->setDefault(false);
+  command1_->setAccessibleDescription(QStringLiteral("設定を決めて閉じます"));
   connect(command1_, &QPushButton::clicked, this, &Form2::Command1Click);
 
   // Frames top to bottom, buttons left to right, with "OK" between 手順の表示 and チップ.
@@ -136,6 +194,48 @@ Form2::Form2(Settings& settings, QWidget* mainWindow) : QDialog(mainWindow), set
 
   PlaceSecondaryWindow(this, mainWindow);
   FormLoad();
+  // The dialog opens with the focus on the first frame's selected button.
+  FocusStop(0, Qt::OtherFocusReason);
+}
+
+// The stops of the Tab key: each frame, at its selected button, and "OK" after the fourth.
+// 0..3 are Frame1..Frame4, 4 is "OK", 5..7 are Frame5..Frame7.
+constexpr int kTabStops = 8;
+constexpr int kOkStop = 4;
+
+int Form2::TabStopOf(const QWidget* widget) const {
+  if (widget == command1_)
+    return kOkStop;
+  for (int f = 1; f <= 7; ++f) {
+    if (widget != nullptr && frames_[f]->isAncestorOf(widget))
+      return f <= 4 ? f - 1 : f;
+  }
+  return -1;
+}
+
+void Form2::FocusStop(int stop, Qt::FocusReason reason) {
+  if (stop == kOkStop) {
+    command1_->setFocus(reason);
+    return;
+  }
+  const FrameLayout& layout = kFrames[stop < kOkStop ? stop + 1 : stop];
+  QRadioButton* target = options_[layout.firstOption];
+  for (int n = layout.firstOption; n <= layout.lastOption; ++n) {
+    if (options_[n]->isChecked())
+      target = options_[n];
+  }
+  target->setFocus(reason);
+}
+
+bool Form2::focusNextPrevChild(bool next) {
+  const int here = TabStopOf(focusWidget());
+  int stop = 0;
+  if (here < 0)
+    stop = next ? 0 : kTabStops - 1;
+  else
+    stop = (here + (next ? 1 : kTabStops - 1)) % kTabStops;
+  FocusStop(stop, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 void Form2::FormLoad() {

@@ -24,11 +24,15 @@ class Form2 : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Tab and Shift+Tab go from frame to frame, each time to the frame's selected button.
+  bool focusNextPrevChild(bool next) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void FormLoad();
   void Command1Click();
+  int TabStopOf(const QWidget* widget) const;
+  void FocusStop(int stop, Qt::FocusReason reason);
 
   Settings& settings_;
   QGroupBox* frames_[8] = {};       // Frame1..Frame7, index 0 unused

@@ -391,11 +391,13 @@ TEST_F(GameFlow, ChipsNeverComeFromPastTheList) {
     int chips;
     double pick;
     int expectedChips;
+    int codeAt11;  // what the one empty cell, (1,1), holds after the start
   };
   const FewCellsCase cases[] = {
-      {"single empty cell, two chips", {"o#", "##"}, 2, 0.2, 1},
-      {"single empty cell, lone chip 2", {"o#", "##"}, 1, 0.9, 1},
-      {"no empty cell", {"##", "##"}, 2, 0.2, 0},
+      {"single empty cell, two chips", {"o#", "##"}, 2, 0.2, 1, kRedChip},
+      {"single empty cell, lone chip 2", {"o#", "##"}, 1, 0.9, 1, kBlueChip},
+      {"single empty cell, lone chip 1", {"o#", "##"}, 1, 0.2, 1, kRedChip},
+      {"no empty cell", {"##", "##"}, 2, 0.2, 0, kBlockedCell},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -410,6 +412,8 @@ TEST_F(GameFlow, ChipsNeverComeFromPastTheList) {
         chips += state().Board(x, y) >= kRedChip && state().Board(x, y) <= kBrownChip;
     }
     EXPECT_EQ(chips, c.expectedChips);
+    EXPECT_EQ(state().Board(1, 1), c.codeAt11);
+    EXPECT_EQ(view.cells[CellPictureIndex(1, 1)], c.codeAt11);
     EXPECT_EQ(state().Board(3, 1), kNoCell);
   }
 }

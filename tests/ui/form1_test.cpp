@@ -1,13 +1,16 @@
 // The main window, driven through its controls by their names, as a player would use it.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -154,6 +157,21 @@ QRect Px(int left, int top, int width, int height) {
   return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
+// Where the style draws a part of the scroll bar, the thumb unless told otherwise.
+QRect ThumbOf(QScrollBar* bar, QStyle::SubControl part = QStyle::SC_ScrollBarSlider) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.singleStep = bar->singleStep();
+  option.pageStep = bar->pageStep();
+  option.subControls = QStyle::SC_All;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
 constexpr int kVert11 = tatayoko::VerticalSlot(1, 1);     // 72
 constexpr int kHoriz21 = tatayoko::HorizontalSlot(2, 1);  // 1
 constexpr int kVert22 = tatayoko::VerticalSlot(2, 2);     // 81
@@ -282,6 +300,10 @@ class Form1Test : public QObject {
                                 << "先手" << QColor(0xC0, 0x00, 0x00) << green << 32 << true;
     QTest::newRow("second seat") << "Label7(1)"
                                  << "後手" << QColor(0x00, 0x00, 0xC0) << green << 32 << true;
+    QTest::newRow("first player's name") << "Label7(2)"
+                                         << "" << QColor(0xC0, 0x00, 0x00) << green << 32 << true;
+    QTest::newRow("second player's name") << "Label7(3)"
+                                          << "" << QColor(0x00, 0x00, 0xC0) << green << 32 << true;
     QTest::newRow("winner") << "Label8"
                             << "" << QColor(0xFF, 0x80, 0x00) << green << 32 << true;
     QTest::newRow("move number on a domino")
@@ -307,6 +329,12 @@ class Form1Test : public QObject {
     QVERIFY(label->font().bold());
     QCOMPARE(label->font().italic(), italic);
     QVERIFY(label->alignment() & Qt::AlignHCenter);
+    // The face that is drawn: one of the Japanese gothic faces the game's face maps to, not
+    // whatever the system falls back on.
+    const QFontInfo drawn(label->font());
+    QVERIFY2(QStringList({"Monapo", "IPAPGothic", "IPA Pゴシック"}).contains(drawn.family()),
+             qPrintable(drawn.family()));
+    QCOMPARE(drawn.pixelSize(), pixels);
   }
 
   void menusCarryTheirNamesAndAccessKeys() {
@@ -377,6 +405,223 @@ class Form1Test : public QObject {
     // The scroll bar never goes past the library.
     w->Scroll()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(w->Scroll()->value(), 3);
+  }
+
+  void scrollBarHasNoMenuOfItsOwn() {
+    auto w = Open();
+    QVERIFY(w->Show());
+    QString popup;
+    QTimer::singleShot(200, w->form.get(), [&] {
+      if (QWidget* menu = QApplication::activePopupWidget()) {
+        popup = menu->metaObject()->className();
+        menu->close();
+      }
+    });
+    const QPoint at = w->Scroll()->mapTo(w->form.get(), w->Scroll()->rect().center());
+    QTest::mouseClick(w->form->windowHandle(), Qt::RightButton, {}, at);
+    QTest::qWait(300);
+    QVERIFY2(popup.isEmpty(), qPrintable(popup));
+    QCOMPARE(w->Scroll()->value(), 1);
+    QCOMPARE(w->Text("Label3"), QStringLiteral("1"));
+  }
+
+  // A keyboard player: Tab gives the scroll bar the focus, the arrow and page keys choose the
+  // board with the same change as a click, and the menus keep their access keys.
+  void keyboardChoosesTheBoard() {
+    auto w = Open();
+    QVERIFY(w->Show());
+    w->form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w->form.get()));
+    QWindow* window = w->form->windowHandle();
+    w->form->centralWidget()->setFocus();
+    QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->Scroll());
+
+    // An ended game, then the right arrow: board 2 and no game, as after a click.
+    w->settings.PlayerKind = {0, tatayoko::kPerson, tatayoko::kPerson};
+    w->Start();
+    QTest::keyClick(window, Qt::Key_Right);  // disabled during the game: nothing
+    QCOMPARE(w->Text("Label3"), QStringLiteral("1"));
+    w->ClickSlot(kVert11);
+    w->ClickSlot(kHoriz21);
+    w->ClickSlot(kVert22);
+    QVERIFY(w->Shown(w->Label("Label8")));
+    // The scroll bar lost the focus when it was disabled; Tab brings it back.
+    QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->Scroll());
+    QTest::keyClick(window, Qt::Key_Right);
+    QCOMPARE(w->Text("Label3"), QStringLiteral("2"));
+    QCOMPARE(w->form->GetGame().State().BoardNo, 2);
+    QCOMPARE(w->CountShownSlots(), 0);
+    QVERIFY(!w->Shown(w->Label("Label8")));
+    QVERIFY(!w->Shown(w->Label("Label7(2)")));
+    QCOMPARE(w->CountShown("Image1", tatayoko::kCellPictureCount), 81);
+
+    const struct {
+      Qt::Key key;
+      const char* board;
+    } steps[] = {{Qt::Key_Right, "3"},    {Qt::Key_Right, "3"},  {Qt::Key_Left, "2"},
+                 {Qt::Key_PageDown, "3"}, {Qt::Key_PageUp, "2"}, {Qt::Key_End, "3"},
+                 {Qt::Key_Home, "1"}};
+    for (const auto& step : steps) {
+      QTest::keyClick(window, step.key);
+      QCOMPARE(w->Text("Label3"), QString::fromLatin1(step.board));
+      QCOMPARE(w->form->GetGame().State().BoardNo, w->Text("Label3").toInt());
+    }
+
+    // Alt+G still opens the game menu while the scroll bar has the focus.
+    QCOMPARE(QApplication::focusWidget(), w->Scroll());
+    QTest::keyClick(window, Qt::Key_G, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(),
+                 static_cast<QWidget*>(w->Find<QMenu>(QStringLiteral("メニューゲーム"))));
+    QApplication::activePopupWidget()->close();
+  }
+
+  // The board changes when the thumb is let go, not at every step of the drag.
+  void draggingTheThumbChangesTheBoardOnRelease() {
+    auto w = Open();
+    QVERIFY(w->Show());
+    QScrollBar* bar = w->Scroll();
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                     QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                      QStyle::SC_ScrollBarGroove, bar);
+    QVERIFY(thumb.isValid() && groove.isValid());
+    QSignalSpy changes(bar, &QScrollBar::valueChanged);
+    QWindow* window = w->form->windowHandle();
+    const auto at = [&](int x) { return bar->mapTo(w->form.get(), QPoint(x, thumb.center().y())); };
+    QTest::mousePress(window, Qt::LeftButton, {}, at(thumb.center().x()));
+    for (int x = thumb.center().x() + 2; x <= groove.right(); x += 2) {
+      QTest::mouseMove(window, at(x));
+      QCOMPARE(changes.count(), 0);
+      QCOMPARE(w->Text("Label3"), QStringLiteral("1"));
+      QCOMPARE(w->form->GetGame().State().BoardNo, 1);
+    }
+    QVERIFY(bar->sliderPosition() > 1);  // the thumb did move
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(groove.right()));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(w->Text("Label3"), QStringLiteral("3"));
+    QCOMPARE(w->form->GetGame().State().BoardNo, 3);
+  }
+
+  // A game started from the keyboard while the thumb is being dragged: the board in play is
+  // the one shown, and neither the start nor letting go afterwards changes it.
+  void startDuringADragKeepsTheBoard() {
+    auto w = Open();
+    QVERIFY(w->Show());
+    w->settings.PlayerKind = {0, tatayoko::kPerson, tatayoko::kPerson};
+    QScrollBar* bar = w->Scroll();
+    const QRect thumb = ThumbOf(bar);
+    QSignalSpy changes(bar, &QScrollBar::valueChanged);
+    QWindow* window = w->form->windowHandle();
+    const auto at = [&](int x) { return bar->mapTo(w->form.get(), QPoint(x, thumb.center().y())); };
+    QTest::mousePress(window, Qt::LeftButton, {}, at(thumb.center().x()));
+    QTest::mouseMove(window, at(bar->width() - 20));
+    QVERIFY(bar->sliderPosition() > 1);
+    w->Start();
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(w->form->GetGame().State().BoardNo, 1);
+    QCOMPARE(w->Text("Label3"), QStringLiteral("1"));
+    QCOMPARE(bar->sliderPosition(), 1);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(bar->width() - 20));
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(w->form->GetGame().Playing());
+    QCOMPARE(w->CountShownSlots(), tatayoko::kSlotCount);
+    QCOMPARE(w->CountShown("Image1", tatayoko::kCellPictureCount), 9);
+
+    // Played to the end, the scroll bar works again as before.
+    w->ClickSlot(kVert11);
+    w->ClickSlot(kHoriz21);
+    w->ClickSlot(kVert22);
+    QVERIFY(w->Shown(w->Label("Label8")));
+    QCOMPARE(changes.count(), 0);
+    w->ClickOn(w->Label("Label7(0)"));
+    QVERIFY(w->Shown(w->Label("Label8")));
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(w->Text("Label3"), QStringLiteral("2"));
+  }
+
+  void windowCannotShrinkBelowItsLayout() {
+    auto w = Open();
+    QVERIFY(w->Show());
+    w->form->resize(200, 100);
+    QTest::qWait(50);
+    QVERIFY(w->form->centralWidget()->width() >= 969);  // 14535 by 10695 twips
+    QVERIFY(w->form->centralWidget()->height() >= 713);
+    QVERIFY(w->form->minimumSize().width() >= 969);
+    QVERIFY(w->form->minimumSize().height() >= 713 + w->form->menuBar()->height());
+    // Larger stays allowed, and moves nothing.
+    w->form->resize(1400, 1000);
+    QTRY_COMPARE(w->form->size(), QSize(1400, 1000));
+  }
+
+  // What a screen reader is told; none of it is drawn.
+  void controlsHaveJapaneseAccessibleNames() {
+    auto w = Open();
+    QVERIFY(w->Show());
+    const auto said = [&](const QString& name, QAccessible::Text what) {
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w->Find<QWidget>(name));
+      return face != nullptr ? face->text(what) : QStringLiteral("(no interface)");
+    };
+    const struct {
+      const char* control;
+      const char* name;
+      const char* description;
+    } rows[] = {
+        {"Image1(0)", "マス 1列目 1行目", "空きマス"},
+        {"Image1(80)", "マス 9列目 9行目", ""},
+        {"Image2(1)", "ドミノを置く場所 ヨコ 2列目 1行目と3列目 1行目",
+         "クリックすると、この二つのマスにドミノを置きます"},
+        {"Image2(81)", "ドミノを置く場所 タテ 2列目 2行目と2列目 3行目",
+         "クリックすると、この二つのマスにドミノを置きます"},
+        {"Image3(72)", "ドミノ タテ 1列目 1行目と1列目 2行目", ""},
+        {"HScroll1", "ボードの選択 1番（全3ボード）",
+         "左右の矢印キーとPage Up、Page Downでボードを選びます"},
+        {"Label3", "1", "選んでいるボードの番号"},
+        {"Label5", "1", "いまの手数"},
+        {"Label7(0)", "先手", ""},
+        {"Label1", "タタヨコTatayoko", "ゲームの題名"},
+        {"Label8", "", "勝ったプレイヤー"},
+    };
+    for (const auto& row : rows) {
+      const QString control = QString::fromUtf8(row.control);
+      QCOMPARE(said(control, QAccessible::Name), QString::fromUtf8(row.name));
+      QCOMPARE(said(control, QAccessible::Description), QString::fromUtf8(row.description));
+    }
+    // The scroll bar's name follows the board, and the dominoes and chips are told by colour.
+    w->settings.PlayerKind = {0, tatayoko::kPerson, tatayoko::kPerson};
+    w->Scroll()->setValue(2);
+    QCOMPARE(said("HScroll1", QAccessible::Name), QStringLiteral("ボードの選択 2番（全3ボード）"));
+    w->Scroll()->setValue(1);
+    w->Start();
+    w->ClickSlot(kVert11);
+    QCOMPARE(said(QStringLiteral("Image3(%1)").arg(kVert11), QAccessible::Description),
+             QStringLiteral("赤のドミノ"));
+
+    // A slot is a button that assistive technology can press; cells and dominoes are pictures.
+    const auto face = [&](const char* array, int index) {
+      return QAccessible::queryAccessibleInterface(w->Picture(array, index));
+    };
+    QCOMPARE(face("Image1", 0)->role(), QAccessible::Graphic);
+    QCOMPARE(face("Image3", kHoriz21)->role(), QAccessible::Graphic);
+    QAccessibleInterface* slot = face("Image2", kHoriz21);
+    QCOMPARE(slot->role(), QAccessible::Button);
+    QVERIFY(slot->actionInterface() != nullptr);
+    QCOMPARE(slot->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
+    slot->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(w->Shown(w->Picture("Image3", kHoriz21)));  // 後手 laid its domino
+    QCOMPARE(w->Text("Label5"), QStringLiteral("3"));
   }
 
   void personAgainstPersonByClicks() {

@@ -1,5 +1,7 @@
 // The settings dialog: what it shows for the settings it is given, what "OK" writes back, and
 // that nothing but "OK" writes anything.
+#include <QAccessible>
+#include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -239,6 +241,144 @@ class Form2Test : public QObject {
                           "Option7", "Option8", "Option9", "Command1", "Option10", "Option11",
                           "Option12", "Option13", "Option14", "Option15", "Option16"}));
     QCOMPARE(widget->objectName(), QStringLiteral("Option1"));  // and round again
+  }
+
+  // Real Tab presses, from a fresh dialog: the frames top to bottom with "OK" after the
+  // fourth, each time on the frame's selected button; Shift+Tab goes the same way back.
+  void tabVisitsEachFrameAtItsSelectedButton_data() {
+    QTest::addColumn<Settings>("given");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("defaults") << Settings{}
+                              << QStringList{"Option1",  "Option4",  "Option6",  "Option9",
+                                             "Command1", "Option10", "Option13", "Option15"};
+    QTest::newRow("every other button")
+        << Make(1, 0, 3, 1, 2, 1, 4, 4)
+        << QStringList{"Option2",  "Option3",  "Option7",  "Option8",
+                       "Command1", "Option12", "Option14", "Option16"};
+  }
+  void tabVisitsEachFrameAtItsSelectedButton() {
+    QFETCH(Settings, given);
+    QFETCH(QStringList, order);
+    Settings settings = given;
+    Form2 dialog(settings, nullptr);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    const auto focused = [] {
+      QWidget* widget = QApplication::focusWidget();
+      return widget != nullptr ? widget->objectName() : QStringLiteral("(none)");
+    };
+    QStringList forward{focused()};
+    for (int i = 0; i < order.size(); ++i) {
+      QTest::keyClick(dialog.windowHandle(), Qt::Key_Tab);
+      forward << focused();
+    }
+    QCOMPARE(forward, order + QStringList{order.first()});  // and round again
+    QStringList back{focused()};
+    for (int i = 0; i < order.size(); ++i) {
+      QTest::keyClick(dialog.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+      back << focused();
+    }
+    QStringList reversed{order.first()};
+    for (auto it = order.crbegin(); it != order.crend(); ++it)
+      reversed << *it;
+    QCOMPARE(back, reversed);
+    QCOMPARE(settings, given);  // moving the focus selects nothing
+  }
+
+  // The arrow keys select the next or previous button of the focused frame, round the frame.
+  void arrowKeysSelectWithinTheFrame() {
+    Settings settings;
+    Form2 dialog(settings, nullptr);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Tab);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Option(dialog, 6));
+    const struct {
+      Qt::Key key;
+      int focused;
+    } steps[] = {{Qt::Key_Right, 7}, {Qt::Key_Right, 5}, {Qt::Key_Down, 6},
+                 {Qt::Key_Left, 5},  {Qt::Key_Up, 7},    {Qt::Key_Left, 6}};
+    for (const auto& step : steps) {
+      QTest::keyClick(dialog.windowHandle(), step.key);
+      QCOMPARE(QApplication::focusWidget(), Option(dialog, step.focused));
+      QCOMPARE(Selected(dialog), (QList<int>{1, 4, step.focused, 9, 10, 13, 15}));
+    }
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Right);  // to Level３
+    PressOk(dialog);
+    QCOMPARE(settings.CompLevel, 3);
+  }
+
+  // As drawn: each frame's line runs through its caption, near the frame's top, not below it.
+  void captionsSitOnTheFrameLine() {
+    Settings settings;
+    Form2 dialog(settings, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QImage seen = dialog.grab().toImage();
+    const QColor background(0xC0, 0xC0, 0xFF);
+    for (int f = 1; f <= 7; ++f) {
+      auto* frame = dialog.findChild<QGroupBox*>(QStringLiteral("Frame%1").arg(f));
+      const QRect place = frame->geometry();
+      const QColor caption = frame->palette().color(QPalette::WindowText);
+      // The frame's top line: the first row that is not background across the right half,
+      // past any caption.
+      int line = -1;
+      for (int y = place.top(); y < place.bottom() && line < 0; ++y) {
+        bool drawn = true;
+        for (int x = place.center().x(); x < place.right() - 8; ++x)
+          drawn = drawn && seen.pixelColor(x, y) != background;
+        if (drawn)
+          line = y;
+      }
+      QVERIFY2(line >= 0, qPrintable(frame->objectName()));
+      // The caption crosses that line: some of its ink above it, some below.
+      bool above = false;
+      bool below = false;
+      for (int y = place.top(); y < place.top() + 40; ++y) {
+        for (int x = place.left(); x < place.center().x(); ++x) {
+          if (seen.pixelColor(x, y) == caption) {
+            above = above || y < line;
+            below = below || y > line;
+          }
+        }
+      }
+      QVERIFY2(above && below,
+               qPrintable(QStringLiteral("%1: line at %2, caption above %3, below %4")
+                              .arg(frame->objectName())
+                              .arg(line - place.top())
+                              .arg(above)
+                              .arg(below)));
+      QVERIFY2(line - place.top() <= 16, qPrintable(frame->objectName()));
+    }
+  }
+
+  // A screen reader hears each button's caption, and what it stands for in its frame.
+  void optionButtonsAreDescribed() {
+    Settings settings;
+    Form2 dialog(settings, nullptr);
+    const struct {
+      int option;
+      const char* name;
+      const char* description;
+    } rows[] = {
+        {2, "Ｃｏｍｐ", "先手をコンピューターが指します"},
+        {3, "Ｈｕｍａｎ", "後手を人が指します"},
+        {7, "Ｌｅｖｅｌ３", "コンピューターの強さ３"},
+        {12, "２個置く", "チップを２個置きます"},
+        {16, "茶のみ", "どちらも茶色のドミノ"},
+    };
+    for (const auto& row : rows) {
+      QAccessibleInterface* face =
+          QAccessible::queryAccessibleInterface(Option(dialog, row.option));
+      QVERIFY(face != nullptr);
+      QCOMPARE(face->text(QAccessible::Name), QString::fromUtf8(row.name));
+      QCOMPARE(face->text(QAccessible::Description), QString::fromUtf8(row.description));
+    }
+    for (int n = 1; n <= 16; ++n)
+      QVERIFY(!Option(dialog, n)->accessibleDescription().isEmpty());
   }
 
   // Captions, places (in pixels, 15 twips each), fonts and caption colours of every control.
