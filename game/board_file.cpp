@@ -279,9 +279,11 @@ std::string BoardFileError::Text() const {
 }
 
 BoardFileResult ReadBoards(std::istream& in, const std::string& fileName) {
-  std::string text(kMaxBoardFileBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  // In steps, so that a short text takes little memory; one byte past the limit is enough.
+  std::string text;
+  char chunk[4096];
+  while (text.size() <= kMaxBoardFileBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
   if (text.size() > kMaxBoardFileBytes)
     return Failure(fileName, 0,
                    "ファイルが大きすぎます（上限の " + std::to_string(kMaxBoardFileBytes) +
@@ -314,10 +316,16 @@ BoardFileResult ReadBoardFile(const std::string& path) {
     return Failure(path, 0, kind);
   if (info.st_size > static_cast<off_t>(kMaxBoardFileBytes))
     return Failure(path, 0, TooLarge(static_cast<std::size_t>(info.st_size)));
-  // One byte past the limit tells a file that grew while it was read.
-  std::string text(kMaxBoardFileBytes + 1, '\0');
+  // Room for what the file holds and one byte more, which tells a file that grew while it
+  // was read; the room grows up to one byte past the limit.
+  std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
   std::size_t used = 0;
-  while (used < text.size()) {
+  for (;;) {
+    if (used == text.size()) {
+      if (text.size() > kMaxBoardFileBytes)
+        break;
+      text.resize(std::min(2 * text.size(), kMaxBoardFileBytes + 1));
+    }
     const ssize_t n = ::read(file.get(), text.data() + used, text.size() - used);
     if (n < 0 && errno == EINTR)
       continue;
