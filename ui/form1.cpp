@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +11,7 @@
 #include <QPalette>
 #include <QScrollBar>
 
+#include "platform/qt_platform.h"
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/form4.h"
@@ -85,10 +85,7 @@ Form1::Form1(Settings& settings, Platform& platform, QWidget* parent)
   // A close button, but no minimise and no maximise button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  QIcon icon;
-  icon.addFile(QStringLiteral(":/icon16.png"), QSize(16, 16));
-  icon.addFile(QStringLiteral(":/icon32.png"), QSize(32, 32));
-  setWindowIcon(icon);
+  setWindowIcon(GameIcon());
 
   LoadPictures();
   BuildMenus();
