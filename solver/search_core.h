@@ -165,8 +165,11 @@ class HelperThread {
 // search and the program keep room. Without either figure there is no bound. A search
 // halves its preferred tables until they fit, and halves them again whenever the system
 // refuses them, down to its smallest; smaller tables forget more positions, which costs
-// time, never correctness.
-std::size_t TableMemoryBound();
+// time, never correctness. Tables of `wanted` bytes up to kTablesTakenUnasked are not
+// bounded: the small searches are many and short, and asking the system would cost them
+// more than their search (they are still halved when the system refuses them).
+inline constexpr std::size_t kTablesTakenUnasked = std::size_t{4} << 20;
+std::size_t TableMemoryBound(std::size_t wanted);
 
 // The number of table bits a search takes: `preferred` lowered until `bytesAt(bits)` fits in
 // `bound`, never below `smallest`.

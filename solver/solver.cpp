@@ -29,8 +29,10 @@ OutOfMemory::OutOfMemory(std::size_t tableBytes) noexcept {
   }
 }
 
-std::size_t TableMemoryBound() {
+std::size_t TableMemoryBound(std::size_t wanted) {
   std::size_t room = SIZE_MAX;
+  if (wanted <= kTablesTakenUnasked)
+    return room;
 #ifdef __linux__
   if (std::FILE* info = std::fopen("/proc/meminfo", "r")) {
     char line[256];
