@@ -43,6 +43,22 @@ test-sanitize: deps-test
 	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -LE long
 
+# The solver's and the command-line tool's tests built with ThreadSanitizer and clang, in a
+# folder of their own; each test is bounded in time.
+TSAN_DIR ?= build-tsan
+TSAN_CXX ?= clang++-16
+TSAN_TARGETS = solver_tests solver_memory_tests solve_command_tests cli_tests tatayoko-cli
+
+.PHONY: test-tsan
+test-tsan: deps-test
+	CXX=$(TSAN_CXX) cmake -S . -B $(TSAN_DIR) -G $(GENERATOR) -DTATAYOKO_WERROR=ON -DTATAYOKO_TSAN=ON \
+	  -DTATAYOKO_BUILD_UI=OFF $(CMAKE_FLAGS)
+	cmake --build $(TSAN_DIR) --target $(TSAN_TARGETS)
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir $(TSAN_DIR)/tests/solver \
+	  --output-on-failure --timeout 600 -j5
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir $(TSAN_DIR)/tests/cli \
+	  --output-on-failure --timeout 600 -j5
+
 # A minute of fuzzing the board file reader, built with clang in a folder of its own.
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -75,4 +91,4 @@ package: deps-test
 	cd $(BUILD_DIR)-package && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR)

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/board_file.h"
 #include "tests/soak/game_audit.h"
@@ -99,6 +102,74 @@ inline ComputerGame GameFor(std::string_view bytes, int boardCount) {
   return game;
 }
 
+// A token of the input, as a message shows it, and the line it starts on.
+struct ShownToken {
+  std::string shown;
+  std::size_t line;
+};
+
+// The tokens of `bytes`, counted apart from the reader: a line ends at LF, CR LF or a CR
+// alone, and a message shows printable ASCII, '?' for any other byte, the first 40 bytes.
+inline std::vector<ShownToken> TokensOf(std::string_view bytes, std::size_t& lines) {
+  std::vector<ShownToken> tokens;
+  lines = 1;
+  std::size_t i = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  while (i < bytes.size()) {
+    const char c = bytes[i];
+    if (c == '\n' || c == '\r' || c == ' ' || c == '\t' || c == ',') {
+      if (c == '\n' || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+        ++lines;
+      ++i;
+      continue;
+    }
+    ShownToken token{"", lines};
+    for (;
+         i < bytes.size() && std::string_view("\n\r \t,").find(bytes[i]) == std::string_view::npos;
+         ++i) {
+      const auto u = static_cast<unsigned char>(bytes[i]);
+      if (token.shown.size() < 40)
+        token.shown.push_back(u >= 0x20 && u < 0x7F ? bytes[i] : '?');
+    }
+    tokens.push_back(token);
+  }
+  return tokens;
+}
+
+// Whether the error's line is where its fault lies: the last token for a file that ends
+// early, the first zero byte for one that holds one, else a token that the message shows.
+inline std::string LineFault(std::string_view bytes, const BoardFileError& error) {
+  std::size_t lines = 1;
+  const std::vector<ShownToken> tokens = TokensOf(bytes, lines);
+  const auto line = static_cast<std::size_t>(error.line);
+  if (line < 1 || line > lines)
+    return "error line " + std::to_string(error.line) + " outside 1.." + std::to_string(lines);
+  if (error.message.find("ファイルが途中で終わっています") != std::string::npos) {
+    const std::size_t last = tokens.empty() ? 1 : tokens.back().line;
+    return line == last ? ""
+                        : "an early end reported at line " + std::to_string(line) +
+                              ", the last number is on line " + std::to_string(last);
+  }
+  if (error.message.find("NUL") != std::string::npos) {
+    std::size_t zeroLine = 1;
+    TokensOf(bytes.substr(0, bytes.find('\0')), zeroLine);
+    return line == zeroLine ? ""
+                            : "a zero byte reported at line " + std::to_string(line) +
+                                  ", it is on line " + std::to_string(zeroLine);
+  }
+  // The message quotes the token whole, 「token」, or sets it apart, " token が", with
+  // "..." after the 40 bytes of a longer one.
+  for (const ShownToken& token : tokens) {
+    if (token.line != line)
+      continue;
+    for (const char* cut : {"", "..."}) {
+      if (error.message.find("「" + token.shown + cut + "」") != std::string::npos ||
+          error.message.find(" " + token.shown + cut + " が") != std::string::npos)
+        return {};
+    }
+  }
+  return "no token on line " + std::to_string(line) + " is the one the message shows";
+}
+
 // Returns the first fault found, or an empty string. `maxMoves` bounds the game played on a
 // loaded library, to keep a fuzzing run fast.
 inline std::string CheckBoardInput(std::string_view bytes, int maxMoves) {
@@ -108,14 +179,17 @@ inline std::string CheckBoardInput(std::string_view bytes, int maxMoves) {
   if (result.error) {
     const BoardFileError& error = *result.error;
     const std::string text = error.Text();
-    std::size_t lines = 1;
-    for (char c : bytes)
-      lines += c == '\n' ? 1 : 0;
-    if (error.line < 1 || static_cast<std::size_t>(error.line) > lines)
-      return "error line " + std::to_string(error.line) + " outside 1.." + std::to_string(lines);
-    const std::string prefix = std::string(kFuzzFileName) + ":" + std::to_string(error.line) + ": ";
+    // A fault of the text as a whole (its size or encoding) has no line.
+    const std::string prefix = std::string(kFuzzFileName) + ":" +
+                               (error.line == 0 ? "" : std::to_string(error.line) + ":") + " ";
     if (text.compare(0, prefix.size(), prefix) != 0 || text.size() == prefix.size())
       return "error text not of the form FILE:LINE: message: " + text;
+    if (error.line != 0) {
+      if (std::string fault = LineFault(bytes, error); !fault.empty())
+        return fault + ": " + text;
+    } else if (error.board != 0) {
+      return "a fault of the whole text names board " + std::to_string(error.board);
+    }
     if (error.board < 0 || error.board > kMaxBoards)
       return "error names board " + std::to_string(error.board);
     if (!IsUtf8(text))
@@ -136,6 +210,30 @@ inline std::string CheckBoardInput(std::string_view bytes, int maxMoves) {
   const ComputerGame game = GameFor(bytes, library.BoardCount);
   const GameOutcome outcome = PlayComputerGame(library, game, maxMoves);
   return outcome.fault;
+}
+
+// The same bytes as a file at `path`, read as the programs read their board file, must give
+// what the reader gives them in memory: the same library or the same message.
+inline std::string CheckBoardFileInput(std::string_view bytes, const std::string& path) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+      return "cannot write " + path;
+  }
+  const BoardFileResult fromFile = ReadBoardFile(path);
+  const BoardFileResult fromMemory = ReadBoards(bytes, path);
+  if (fromFile.ok() != fromMemory.ok())
+    return "the file " + std::string(fromFile.ok() ? "loads" : "is refused") +
+           " where the same text in memory " + (fromMemory.ok() ? "loads" : "is refused");
+  if (fromFile.ok())
+    return SameLibrary(*fromFile.library, *fromMemory.library)
+               ? ""
+               : "the file reads differently from the same text in memory";
+  if (fromFile.error->Text() != fromMemory.error->Text())
+    return "the file gives \"" + fromFile.error->Text() +
+           "\" where the same text in memory gives \"" + fromMemory.error->Text() + "\"";
+  return {};
 }
 
 }  // namespace tatayoko::hardening

@@ -1,78 +1,66 @@
-// Board file reader: a small tokenizer that tracks line numbers, and range checks that
-// keep every accepted library inside what the window and the computer player can handle.
+// Board file reader: checks of the file as a whole (its kind, size and encoding), a small
+// tokenizer that tracks line numbers, and range checks that keep every accepted library
+// inside what the window and the computer player can handle.
 #include "game/board_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstring>
-#include <fstream>
 #include <istream>
-#include <sstream>
+#include <utility>
 
 namespace tatayoko {
 namespace {
 
 constexpr std::size_t kMaxTokenLength = 40;  // longer tokens are cut in messages and parsing
 
-bool IsSeparator(int c) {
+// Every count of lines or bytes below is bounded by the size limit, so none can overflow.
+static_assert(kMaxBoardFileBytes < INT_MAX / 2);
+
+bool IsSeparator(char c) {
   return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// Reads the tokens of a text of at most kMaxBoardFileBytes bytes.
 class Tokenizer {
  public:
-  explicit Tokenizer(std::istream& in) : in_(in) { SkipByteOrderMark(); }
+  explicit Tokenizer(std::string_view text) : text_(text) {
+    // Only a whole mark at the very start is skipped; the bytes of a partial one are read as
+    // the start of the first token.
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF")
+      next_ = 3;
+  }
 
-  // Reads the next token; false at the end of the file.
+  // Reads the next token; false at the end of the text.
   bool Next(std::string& token, int& line) {
-    int c = Get();
-    while (c != EOF && IsSeparator(c)) {
-      if (c == '\n')
+    while (next_ < text_.size() && IsSeparator(text_[next_])) {
+      // LF, CR LF and a CR alone each end one line.
+      const char c = text_[next_++];
+      if (c == '\n' || (c == '\r' && (next_ == text_.size() || text_[next_] != '\n')))
         ++line_;
-      c = Get();
     }
-    if (c == EOF)
+    if (next_ == text_.size())
       return false;
-    token.clear();
     line = line_;
-    truncated_ = false;
-    while (c != EOF && !IsSeparator(c)) {
-      if (token.size() < kMaxTokenLength) {
-        token.push_back(static_cast<char>(c));
-      } else {
-        truncated_ = true;
-      }
-      c = Get();
-    }
-    if (c == '\n')
-      ++line_;
+    const std::size_t start = next_;
+    while (next_ < text_.size() && !IsSeparator(text_[next_]))
+      ++next_;
+    const std::size_t length = next_ - start;
+    truncated_ = length > kMaxTokenLength;
+    token.assign(text_.substr(start, std::min(length, kMaxTokenLength)));
     return true;
   }
 
   bool truncated() const { return truncated_; }
 
  private:
-  void SkipByteOrderMark() {
-    static constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
-    for (unsigned char b : kBom) {
-      if (in_.peek() != b) {
-        // Only a whole mark at the very start is skipped; the bytes of a partial one are
-        // read again as the start of the first token.
-        return;
-      }
-      pending_.push_back(static_cast<char>(in_.get()));
-    }
-    pending_.clear();
-  }
-
-  int Get() {
-    if (next_ < pending_.size())
-      return static_cast<unsigned char>(pending_[next_++]);
-    return in_.get();
-  }
-
-  std::istream& in_;
-  std::string pending_;
+  std::string_view text_;
   std::size_t next_ = 0;
   int line_ = 1;
   bool truncated_ = false;
@@ -92,7 +80,8 @@ std::string Printable(const std::string& token, bool truncated) {
 
 class Reader {
  public:
-  Reader(std::istream& in, std::string fileName) : tokens_(in), fileName_(std::move(fileName)) {}
+  Reader(std::string_view text, std::string fileName)
+      : tokens_(text), fileName_(std::move(fileName)) {}
 
   BoardFileResult Read() {
     BoardLibrary library;
@@ -176,34 +165,178 @@ class Reader {
   BoardFileError error_;
 };
 
+BoardFileResult Failure(const std::string& file, int line, std::string message) {
+  BoardFileResult result;
+  result.error = BoardFileError{file, line, 0, std::move(message)};
+  return result;
+}
+
+std::string TooLarge(std::size_t bytes) {
+  return "ファイルが大きすぎます（" + std::to_string(bytes) + " バイト、上限は " +
+         std::to_string(kMaxBoardFileBytes) + " バイト）";
+}
+
+// UTF-16 text: a byte-order mark of its own, or, without one, a zero byte in every other
+// place of the start and none in the others (what digits, blanks and line ends give).
+bool LooksLikeUtf16(std::string_view text) {
+  if (text.size() >= 2 &&
+      ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF')))
+    return true;
+  const std::size_t n = std::min<std::size_t>(text.size(), 64) & ~std::size_t{1};
+  if (n == 0)
+    return false;
+  for (std::size_t zero : {0, 1}) {
+    bool pattern = true;
+    for (std::size_t i = 0; i < n && pattern; ++i)
+      pattern = (text[i] == '\0') == (i % 2 == zero);
+    if (pattern)
+      return true;
+  }
+  return false;
+}
+
+// The line of the first zero byte, counted as the tokenizer counts lines.
+int LineOf(std::string_view text, std::size_t at) {
+  int line = 1;
+  for (std::size_t i = 0; i < at; ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n'))
+      ++line;
+  }
+  return line;
+}
+
+// The operating system's reasons, in the words of the game's other messages; its own text
+// only for the rare ones.
+std::string OpenFailure(int err) {
+  switch (err) {
+    case ENOENT:
+      return "ファイルを開けません（ファイルがありません）";
+    case ENOTDIR:
+      return "ファイルを開けません（途中にフォルダーではないものがあります）";
+    case EACCES:
+    case EPERM:
+      return "ファイルを開けません（読む権限がありません）";
+    case ELOOP:
+      return "ファイルを開けません（シンボリックリンクが循環しています）";
+    case ENAMETOOLONG:
+      return "ファイルを開けません（名前が長すぎます）";
+    case ENXIO:
+      return "普通のファイルではありません（ソケットか、つながっていない装置です）";
+    case EMFILE:
+    case ENFILE:
+      return "ファイルを開けません（開いているファイルが多すぎます）";
+    default:
+      return std::string("ファイルを開けません（") + std::strerror(err) + "）";
+  }
+}
+
+std::string ReadFailure(int err) {
+  if (err == EIO)
+    return "ファイルを読めません（入出力エラーです）";
+  if (err == EISDIR)
+    return "普通のファイルではありません（フォルダーです）";
+  return std::string("ファイルを読めません（") + std::strerror(err) + "）";
+}
+
+// What a file that is not a regular file is, or an empty string for a regular file.
+std::string NotRegular(mode_t mode) {
+  if (S_ISREG(mode))
+    return {};
+  if (S_ISDIR(mode))
+    return "普通のファイルではありません（フォルダーです）";
+  if (S_ISFIFO(mode))
+    return "普通のファイルではありません（名前付きパイプです）";
+  if (S_ISCHR(mode) || S_ISBLK(mode))
+    return "普通のファイルではありません（デバイスです）";
+  if (S_ISSOCK(mode))
+    return "普通のファイルではありません（ソケットです）";
+  return "普通のファイルではありません";
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 std::string BoardFileError::Text() const {
+  if (file.empty())
+    return message;
   if (line <= 0)
     return file + ": " + message;
   return file + ":" + std::to_string(line) + ": " + message;
 }
 
 BoardFileResult ReadBoards(std::istream& in, const std::string& fileName) {
-  return Reader(in, fileName).Read();
+  // In steps, so that a short text takes little memory; one byte past the limit is enough.
+  std::string text;
+  char chunk[4096];
+  while (text.size() <= kMaxBoardFileBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxBoardFileBytes)
+    return Failure(fileName, 0,
+                   "ファイルが大きすぎます（上限の " + std::to_string(kMaxBoardFileBytes) +
+                       " バイトを超えています）");
+  return ReadBoards(std::string_view(text), fileName);
 }
 
 BoardFileResult ReadBoards(std::string_view text, const std::string& fileName) {
-  std::istringstream in{std::string(text)};
-  return ReadBoards(in, fileName);
+  if (text.size() > kMaxBoardFileBytes)
+    return Failure(fileName, 0, TooLarge(text.size()));
+  if (LooksLikeUtf16(text))
+    return Failure(fileName, 0, "テキストの文字コードが UTF-16 です（UTF-8 で保存してください）");
+  if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos)
+    return Failure(fileName, LineOf(text, zero),
+                   "テキストファイルではありません（NUL のバイトがあります）");
+  return Reader(text, fileName).Read();
 }
 
 BoardFileResult ReadBoardFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int err = errno;
-    BoardFileResult result;
-    result.error = BoardFileError{path, 0, 0,
-                                  std::string("ファイルを開けません（") +
-                                      (err != 0 ? std::strerror(err) : "unknown error") + "）"};
-    return result;
+  if (path.empty())
+    return Failure(path, 0, "ボードファイルの名前が空です");
+  // Not blocking, so that a FIFO without a writer opens at once and is then refused.
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0)
+    return Failure(path, 0, OpenFailure(errno));
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0)
+    return Failure(path, 0, ReadFailure(errno));
+  if (const std::string kind = NotRegular(info.st_mode); !kind.empty())
+    return Failure(path, 0, kind);
+  if (info.st_size > static_cast<off_t>(kMaxBoardFileBytes))
+    return Failure(path, 0, TooLarge(static_cast<std::size_t>(info.st_size)));
+  // Room for what the file holds and one byte more, which tells a file that grew while it
+  // was read; the room grows up to one byte past the limit.
+  std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t used = 0;
+  for (;;) {
+    if (used == text.size()) {
+      if (text.size() > kMaxBoardFileBytes)
+        break;
+      text.resize(std::min(2 * text.size(), kMaxBoardFileBytes + 1));
+    }
+    const ssize_t n = ::read(file.get(), text.data() + used, text.size() - used);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return Failure(path, 0, ReadFailure(errno));
+    if (n == 0)
+      break;
+    used += static_cast<std::size_t>(n);
   }
-  return ReadBoards(in, path);
+  text.resize(used);
+  return ReadBoards(std::string_view(text), path);
 }
 
 }  // namespace tatayoko

@@ -13,6 +13,16 @@
 
 namespace tatayoko {
 
+const QIcon& GameIcon() {
+  static const QIcon icon = [] {
+    QIcon made;
+    made.addFile(QStringLiteral(":/icon16.png"), QSize(16, 16));
+    made.addFile(QStringLiteral(":/icon32.png"), QSize(32, 32));
+    return made;
+  }();
+  return icon;
+}
+
 QtPlatform::QtPlatform(BeepSound sound) : sound_(sound) {
   clock_.start();
 }
@@ -130,7 +140,11 @@ void QtPlatform::FatalError(const std::string& message) {
   // Without a screen (the offscreen and minimal platforms) nobody could close the box.
   const QString platform = QGuiApplication::platformName();
   if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
-    QMessageBox::critical(nullptr, QStringLiteral("タタヨコ"), QString::fromStdString(message));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("タタヨコ"),
+                    QString::fromStdString(message), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("FatalError"));
+    box.setWindowIcon(GameIcon());
+    box.exec();
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QObject>
 #include <QTimer>
 #include <map>
@@ -14,6 +15,10 @@ struct ca_context;
 #include "platform/platform.h"
 
 namespace tatayoko {
+
+// The program's icon at 16 and 32 pixels, made once and shared by every window: an icon made
+// afresh for each window that opens costs memory that is never given back.
+const QIcon& GameIcon();
 
 class QtPlatform : public QObject, public Platform {
  public:

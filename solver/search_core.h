@@ -5,8 +5,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <type_traits>
+#include <utility>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -123,12 +127,82 @@ class ZeroedTable {
   T* data_ = nullptr;
 };
 
+// A second search thread that is always joined: the destructor raises `stop` and waits for
+// the thread, on every way out of the scope that made it, an exception included. What the
+// thread's work throws stays in the thread (std::bad_alloc above all, when the memory runs
+// out); the thread then just ends, and `Failed()` says so after `Join()`. Where the system
+// cannot start one more thread, none runs and the caller's thread does all the work.
+class HelperThread {
+ public:
+  template <typename Work>
+  HelperThread(std::atomic<bool>& stop, Work work) : stop_(stop) {
+    try {
+      thread_ = std::thread([this, work = std::move(work)]() mutable {
+        try {
+          work();
+        } catch (...) {
+          failed_ = true;
+        }
+      });
+    } catch (const std::system_error&) {
+      failed_ = true;
+    }
+  }
+  ~HelperThread() {
+    stop_ = true;
+    Join();
+  }
+  HelperThread(const HelperThread&) = delete;
+  HelperThread& operator=(const HelperThread&) = delete;
+
+  void Join() {
+    if (thread_.joinable())
+      thread_.join();
+  }
+  // After Join(): the thread did not run, or its work ended with an exception.
+  bool Failed() const { return failed_; }
+
+ private:
+  std::atomic<bool>& stop_;
+  std::thread thread_;
+  bool failed_ = false;
+};
+
+// How large the tables of a search may be: half of the memory that can still be had when
+// it starts, the smaller of the memory the system has available (MemAvailable) and what is
+// left below the process's limit on address space (RLIMIT_AS), so that the rest of the
+// search and the program keep room. Without either figure there is no bound. A search
+// halves its preferred tables until they fit, and halves them again whenever the system
+// refuses them, down to its smallest; smaller tables forget more positions, which costs
+// time, never correctness. Tables of `wanted` bytes up to kTablesTakenUnasked are not
+// bounded: the small searches are many and short, and asking the system would cost them
+// more than their search (they are still halved when the system refuses them).
+inline constexpr std::size_t kTablesTakenUnasked = std::size_t{4} << 20;
+std::size_t TableMemoryBound(std::size_t wanted);
+
+// The number of table bits a search takes: `preferred` lowered until `bytesAt(bits)` fits in
+// `bound`, never below `smallest`.
+template <typename BytesAt>
+int FittingTableBits(int preferred, int smallest, std::size_t bound, BytesAt bytesAt) {
+  int bits = preferred;
+  while (bits > smallest && bytesAt(bits) > bound)
+    --bits;
+  return bits;
+}
+
 enum class Outcome { kUnknown, kMoverWins, kMoverLoses };
 
 struct CoreAnswer {
   Outcome outcome = Outcome::kUnknown;
   int moveCell = -1;  // first (upper or left) cell of a winning domino, as a bit index
   bool moveVertical = false;
+  std::size_t tableBytes = 0;  // the memory that the search's tables took
+};
+
+// Thrown when even a search's smallest tables cannot be had; `bytes` is what they take.
+struct TablesRefused : std::bad_alloc {
+  explicit TablesRefused(std::size_t size) : bytes(size) {}
+  std::size_t bytes;
 };
 
 // Sizes from which the searches change their way of working. The defaults are the fastest;
@@ -144,6 +218,8 @@ struct SearchOptions {
   // For tests: the search built for every processor, even where the processor runs the
   // faster one (see processor_builds.h).
   bool anyProcessorBuild = false;
+  // For tests: a bound on the tables' memory in place of the one the machine gives (0).
+  std::size_t tableBytes = 0;
 };
 
 // Free-rule regions never count as small below this size.

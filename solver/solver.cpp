@@ -1,12 +1,65 @@
+// The solver's entry: the request checked, the search of its rule run, and its answer and
+// its failures put in the caller's terms.
 #include "solver/solver.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "game/settings.h"
 #include "solver/search_core.h"
 
 namespace tatayoko::solver {
+
+OutOfMemory::OutOfMemory(std::size_t tableBytes) noexcept {
+  if (tableBytes > 0) {
+    std::snprintf(text_, sizeof text_,
+                  "not enough memory for the search: even its smallest tables, %zu KB, could "
+                  "not be had",
+                  (tableBytes + 1023) / 1024);
+  } else {
+    std::snprintf(text_, sizeof text_,
+                  "not enough memory for the search: the memory ran out while it searched");
+  }
+}
+
+std::size_t TableMemoryBound(std::size_t wanted) {
+  std::size_t room = SIZE_MAX;
+  if (wanted <= kTablesTakenUnasked)
+    return room;
+#ifdef __linux__
+  if (std::FILE* info = std::fopen("/proc/meminfo", "r")) {
+    char line[256];
+    unsigned long long kb = 0;
+    while (std::fgets(line, sizeof line, info) != nullptr) {
+      if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
+        room = std::min<std::size_t>(room, static_cast<std::size_t>(kb) * 1024);
+        break;
+      }
+    }
+    std::fclose(info);
+  }
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    std::size_t used = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      unsigned long long pages = 0;
+      if (std::fscanf(statm, "%llu", &pages) == 1)
+        used = static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+      std::fclose(statm);
+    }
+    const auto cap = static_cast<std::size_t>(limit.rlim_cur);
+    room = std::min(room, cap > used ? cap - used : 0);
+  }
+#endif
+  return room == SIZE_MAX ? room : room / 2;
+}
 
 SolveResult Solve(const SolveRequest& request) {
   if (request.width < 1 || request.width > kMaxSide || request.height < 1 ||
@@ -23,10 +76,19 @@ SolveResult Solve(const SolveRequest& request) {
 
   SearchBudget budget(request.timeLimitSeconds, nullptr, 0, request.progress);
   const Bits empty = EmptyCells(request.board, request.width, request.height);
-  const CoreAnswer answer = request.placeRule == kFixedRule
-                                ? SolveFixedRule(empty, request.turn == 1, budget)
-                                : SolveFreeRule(empty, budget);
+  CoreAnswer answer;
+  try {
+    answer = request.placeRule == kFixedRule ? SolveFixedRule(empty, request.turn == 1, budget)
+                                             : SolveFreeRule(empty, budget);
+  } catch (const TablesRefused& e) {
+    throw OutOfMemory(e.bytes);
+  } catch (const OutOfMemory&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory(0);
+  }
   SolveResult result;
+  result.tableBytes = answer.tableBytes;
   result.nodes = budget.Nodes();
   result.seconds = budget.Elapsed();
   const int other = 3 - request.turn;

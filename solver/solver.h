@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "game/types.h"
 
@@ -28,10 +30,26 @@ struct SolveResult {
   int slotIndex = -1;           // a winning placement for the mover, -1 when the mover loses
   std::int64_t nodes = 0;       // positions searched
   double seconds = 0;
+  std::size_t tableBytes = 0;  // the memory that the search's tables took
+};
+
+// The search could not have the memory it needs, even with the smallest tables it can work
+// with. The text is made without taking more memory and is one line: "not enough memory for
+// the search: ...". All memory of the search is given back when this is thrown.
+class OutOfMemory : public std::bad_alloc {
+ public:
+  // `tableBytes`: the smallest tables that could not be had, 0 when the memory ran out later.
+  explicit OutOfMemory(std::size_t tableBytes) noexcept;
+  const char* what() const noexcept override { return text_; }
+
+ private:
+  char text_[160];
 };
 
 // Cells outside the width by height rectangle never count. Widths and heights outside
-// 1..9 or a seat other than 1 and 2 are refused with std::invalid_argument.
+// 1..9 or a seat other than 1 and 2 are refused with std::invalid_argument, too little memory
+// with OutOfMemory. The tables follow the memory that can be had (see TableMemoryBound in
+// search_core.h): with less, the search is slower, and its answer the same.
 SolveResult Solve(const SolveRequest& request);
 
 }  // namespace tatayoko::solver

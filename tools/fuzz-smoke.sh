@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the board file fuzzer with clang and runs it for a bounded time on a scratch copy of
 # the seed corpus, so the committed corpus never changes. A fault leaves its input in
-# BUILD_DIR/fuzz-artifacts and fails the run.
+# BUILD_DIR/fuzz-artifacts and fails the run. Inputs may grow past the reader's size limit.
 # Usage: tools/fuzz-smoke.sh [BUILD_DIR] [SECONDS]
 set -eu
 cd "$(dirname "$0")/.."
@@ -27,7 +27,7 @@ fi
 echo "Fuzzing the board file reader for ${seconds} s"
 status=0
 "$build/bin/board_file_fuzz" "$scratch/corpus" -max_total_time="$seconds" -timeout=10 \
-  -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
+  -rss_limit_mb=2048 -max_len=1100000 -print_final_stats=1 \
   -artifact_prefix="$build/fuzz-artifacts/" >"$scratch/log" 2>&1 || status=$?
 grep -E '^(#[0-9]+.*DONE|Done [0-9]+ runs|stat::number_of_executed_units|stat::peak_rss_mb)' \
   "$scratch/log" || true

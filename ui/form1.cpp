@@ -19,6 +19,7 @@
 #include <QStyleOptionSlider>
 #include <QStylePainter>
 
+#include "platform/qt_platform.h"
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/form4.h"
@@ -231,10 +232,7 @@ Form1::Form1(Settings& settings, Platform& platform, QWidget* parent)
   // A close button, but no minimise and no maximise button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  QIcon icon;
-  icon.addFile(QStringLiteral(":/icon16.png"), QSize(16, 16));
-  icon.addFile(QStringLiteral(":/icon32.png"), QSize(32, 32));
-  setWindowIcon(icon);
+  setWindowIcon(GameIcon());
 
   LoadPictures();
   BuildMenus();

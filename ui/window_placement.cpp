@@ -1,10 +1,10 @@
 #include "ui/window_placement.h"
 
 #include <QDialog>
-#include <QIcon>
 #include <QPalette>
 #include <QWidget>
 
+#include "platform/qt_platform.h"
 #include "ui/layout.h"
 
 namespace tatayoko {
@@ -28,10 +28,7 @@ void SetUpSecondaryWindow(QDialog* dialog, const QString& caption, int clientWid
   dialog->setWindowTitle(caption);
   dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  QIcon icon;
-  icon.addFile(QStringLiteral(":/icon16.png"), QSize(16, 16));
-  icon.addFile(QStringLiteral(":/icon32.png"), QSize(32, 32));
-  dialog->setWindowIcon(icon);
+  dialog->setWindowIcon(GameIcon());
   dialog->setFixedSize(Twips(clientWidthTwips), Twips(clientHeightTwips));
   QPalette palette = dialog->palette();
   palette.setColor(QPalette::Window, background);

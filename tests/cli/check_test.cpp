@@ -3,6 +3,8 @@
 // found beside the program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -166,6 +168,42 @@ TEST(Check, MissingFileIsReportedWithoutALine) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err.rfind(file + ": ", 0), 0u) << run.err;
   EXPECT_EQ(run.err, GameStartUpError(folder.path()) + "\n");
+}
+
+// Run as the program, under `timeout`, so that a reader that hangs fails the test (status
+// 124) instead of stalling it; the game shows the same message.
+TEST(Check, FilesThatAreNoBoardFilesFailAtOnce) {
+  struct Case {
+    const char* what;
+    std::string kind;  // the file's reason after "FILE: "
+  };
+  const Case cases[] = {
+      {"a FIFO without a writer", "普通のファイルではありません（名前付きパイプです）"},
+      {"a link to /dev/zero", "普通のファイルではありません（デバイスです）"},
+      {"a folder", "普通のファイルではありません（フォルダーです）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string file = folder.path() + "/" + kBoardFileName;
+    if (c.kind.find("名前付きパイプ") != std::string::npos)
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    else if (c.kind.find("デバイス") != std::string::npos)
+      std::filesystem::create_symlink("/dev/zero", file);
+    else
+      std::filesystem::create_directory(file);
+    const Outcome run =
+        RunProgram("timeout", {"10", TATAYOKO_CLI_PROGRAM, "check", file}, folder.path(), folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, file + ": " + c.kind + "\n");
+    EXPECT_EQ(run.err, GameStartUpError(folder.path()) + "\n");
+  }
+  TempFolder folder;
+  const Outcome run =
+      RunProgram("timeout", {"10", TATAYOKO_CLI_PROGRAM, "check", ""}, folder.path(), folder);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ボードファイルの名前が空です\n");
 }
 
 // Without a FILE the program reads the BANDATA.txt in its own folder, wherever it is started

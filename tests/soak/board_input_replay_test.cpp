@@ -50,6 +50,7 @@ void ReplayFolder(const fs::path& folder) {
       ADD_FAILURE() << "inputs are named valid-* or broken-*";
     }
     EXPECT_EQ(CheckBoardInput(bytes, 1000), "");
+    EXPECT_EQ(CheckBoardFileInput(bytes, ::testing::TempDir() + "tatayoko-replay.txt"), "");
   }
 }
 
@@ -64,6 +65,19 @@ TEST(BoardInputReplay, FaultsOnceFoundStayFixed) {
 }
 
 // The checks themselves must see the faults they are there for.
+TEST(BoardInputReplay, LineCheckFindsWhereTheFaultLies) {
+  // Lines end with LF, CR LF or CR alone; the second board is on line 4 in each.
+  const std::string text = "2\r1 1\r\n1\n1 x\r";
+  BoardFileError error{kFuzzFileName, 4, 2, "ボード2の高さが整数ではありません: 「x」"};
+  EXPECT_EQ(LineFault(text, error), "");
+  error.line = 1;
+  EXPECT_NE(LineFault(text, error), "");
+  error = {kFuzzFileName, 5, 3, "ボード3の幅がありません（ファイルが途中で終わっています）"};
+  EXPECT_EQ(LineFault("3\r1 1\r1\r1 1\r1\r", error), "");
+  error.line = 1;
+  EXPECT_NE(LineFault("3\r1 1\r1\r1 1\r1\r", error), "");
+}
+
 TEST(BoardInputReplay, ChecksCatchBrokenLibraries) {
   BoardLibrary library;
   library.BoardCount = 1;
