@@ -143,13 +143,17 @@ inline std::string LineFault(std::string_view bytes, const BoardFileError& error
   const auto line = static_cast<std::size_t>(error.line);
   if (line < 1 || line > lines)
     return "error line " + std::to_string(error.line) + " outside 1.." + std::to_string(lines);
-  if (error.message.find("ファイルが途中で終わっています") != std::string::npos) {
+  static constexpr std::string_view kEarlyEnd = "がありません（ファイルが途中で終わっています）";
+  if (error.message.size() >= kEarlyEnd.size() &&
+      error.message.compare(error.message.size() - kEarlyEnd.size(), kEarlyEnd.size(), kEarlyEnd) ==
+          0) {
     const std::size_t last = tokens.empty() ? 1 : tokens.back().line;
     return line == last ? ""
                         : "an early end reported at line " + std::to_string(line) +
                               ", the last number is on line " + std::to_string(last);
   }
-  if (error.message.find("NUL") != std::string::npos) {
+  // Whole messages are compared: a token may hold the same ASCII letters.
+  if (error.message == "テキストファイルではありません（NUL のバイトがあります）") {
     std::size_t zeroLine = 1;
     TokensOf(bytes.substr(0, bytes.find('\0')), zeroLine);
     return line == zeroLine ? ""

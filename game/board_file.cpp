@@ -195,7 +195,7 @@ bool LooksLikeUtf16(std::string_view text) {
   return false;
 }
 
-// The line of the first zero byte, counted as the tokenizer counts lines.
+// The line that the byte at `at` lies on, counted as the tokenizer counts lines.
 int LineOf(std::string_view text, std::size_t at) {
   int line = 1;
   for (std::size_t i = 0; i < at; ++i) {

@@ -131,7 +131,8 @@ class ZeroedTable {
 // the thread, on every way out of the scope that made it, an exception included. What the
 // thread's work throws stays in the thread (std::bad_alloc above all, when the memory runs
 // out); the thread then just ends, and `Failed()` says so after `Join()`. Where the system
-// cannot start one more thread, none runs and the caller's thread does all the work.
+// cannot start one more thread, or has no memory for it, none runs and the caller's thread
+// does all the work.
 class HelperThread {
  public:
   template <typename Work>
@@ -145,7 +146,9 @@ class HelperThread {
         }
       });
     } catch (const std::system_error&) {
-      failed_ = true;
+      failed_ = true;  // no thread to be had
+    } catch (const std::bad_alloc&) {
+      failed_ = true;  // no memory for the thread's state
     }
   }
   ~HelperThread() {

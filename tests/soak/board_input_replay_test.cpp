@@ -59,7 +59,7 @@ TEST(BoardInputReplay, SeedCorpusKeepsEveryCheck) {
 }
 
 // Inputs that once went wrong: a file that starts with only part of a byte-order mark lost
-// those bytes and loaded.
+// those bytes and loaded; the line check took a token spelt NUL for a zero byte.
 TEST(BoardInputReplay, FaultsOnceFoundStayFixed) {
   ReplayFolder(TATAYOKO_FUZZ_REGRESSIONS);
 }
