@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "game/game.h"
 #include "game/settings.h"
 
 namespace tatayoko::cli {
@@ -229,13 +230,7 @@ int ParseBoardNumber(const std::string& text, const BoardLibrary& library) {
 
 GameState StateForBoard(const BoardLibrary& library, int boardNo) {
   GameState state;
-  state.BoardNo = boardNo;
-  state.BoardWidth = library.BoardWidths[boardNo];
-  state.BoardHeight = library.BoardHeights[boardNo];
-  for (int x = 1; x <= state.BoardWidth; ++x) {
-    for (int y = 1; y <= state.BoardHeight; ++y)
-      state.Board(x, y) = library.BoardCells[boardNo](x, y);
-  }
+  SelectBoard(library, boardNo, state);
   return state;
 }
 
