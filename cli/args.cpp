@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "game/game.h"
 #include "game/settings.h"
+#include "platform/program_folder.h"
 
 namespace tatayoko::cli {
 namespace {
@@ -200,20 +199,8 @@ int ParseSeat(const std::string& text, std::string_view option) {
   return static_cast<int>(ParseChoice(text, option, kSeats)) + 1;
 }
 
-std::string ProgramFolder() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error)
-    return ".";
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(exe, error);
-  return (error ? exe : resolved).parent_path().string();
-}
-
 std::string DefaultBoardFile() {
-  std::string folder = ProgramFolder();
-  if (folder.empty() || folder.back() != '/')
-    folder.push_back('/');
-  return folder + kBoardFileName;
+  return BoardFilePath(RunningProgramFolder());
 }
 
 BoardLibrary LoadLibrary(const std::string& path) {

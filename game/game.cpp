@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/rules.h"
+#include "platform/program_folder.h"
 
 namespace tatayoko {
 namespace {
@@ -60,15 +61,16 @@ void Game::FillMoveLabels() {
   }
 }
 
+std::string BoardFilePath(const std::string& programFolder) {
+  return WithSeparator(programFolder) + kBoardFileName;
+}
+
 std::string Game::MyPath() {
-  std::string folder = platform_.ProgramFolder();
-  if (folder.empty() || folder.back() != '/')
-    folder.push_back('/');
-  return folder;
+  return WithSeparator(platform_.ProgramFolder());
 }
 
 bool Game::LoadBoards() {
-  const BoardFileResult result = ReadBoardFile(MyPath() + kBoardFileName);
+  const BoardFileResult result = ReadBoardFile(BoardFilePath(MyPath()));
   if (!result.ok()) {
     platform_.FatalError(result.error->Text());
     return false;

@@ -139,6 +139,9 @@ class Game {
   std::function<int(int seat)> choiceOverride_;
 };
 
+// The board file that the program reads from its folder `programFolder`.
+std::string BoardFilePath(const std::string& programFolder);
+
 // Board `boardNo` of `library` as the position to play: its size and cells, on an
 // otherwise empty grid. The one way a board of the library becomes a board in play.
 void SelectBoard(const BoardLibrary& library, int boardNo, GameState& state);

@@ -26,7 +26,7 @@
 
 #include "game/types.h"
 #include "platform/qt_platform.h"
-#include "tests/soak/game_audit.h"
+#include "tests/support/game_audit.h"
 #include "ui/form1.h"
 #include "ui/layout.h"
 
