@@ -149,7 +149,10 @@ inline std::string LineFault(std::string_view bytes, const BoardFileError& error
                         : "an early end reported at line " + std::to_string(line) +
                               ", the last number is on line " + std::to_string(last);
   }
-  if (error.message.find("NUL") != std::string::npos) {
+  // Only a file that holds a zero byte gets the zero-byte message; elsewhere "NUL" can be
+  // the text of a bad number that the message shows.
+  if (bytes.find('\0') != std::string_view::npos &&
+      error.message.find("NUL") != std::string::npos) {
     std::size_t zeroLine = 1;
     TokensOf(bytes.substr(0, bytes.find('\0')), zeroLine);
     return line == zeroLine ? ""
