@@ -12,12 +12,12 @@ int Computer::RandomIndex(int n) {
   return DrawIndex(random_, n);
 }
 
-int Computer::ChooseMove(int moveNo) {
+int Computer::ChooseMove(int moveNo, int level) {
   ClearCandidates();
   ListMoves();
   if (CandCount == 0)
     return -1;
-  const bool scored = settings_.CompLevel == 3 || (settings_.CompLevel == 2 && moveNo >= 3);
+  const bool scored = level == 3 || (level == 2 && moveNo >= 3);
   if (!scored) {
     PickRandomMove();
   } else if (settings_.PlaceRule == kFreeRule) {
@@ -25,7 +25,7 @@ int Computer::ChooseMove(int moveNo) {
   } else {
     PickBestMove();
   }
-  return state_.SlotIndex;
+  return SlotIndex;
 }
 
 void Computer::ClearCandidates() {
@@ -189,7 +189,7 @@ void Computer::PickRandomMove() {
   if (CandCount == 0)
     return;
   CandPick = RandomIndex(CandCount);
-  state_.SlotIndex = CandSlot[CandPick];
+  SlotIndex = CandSlot[CandPick];
 }
 
 void Computer::PickBestMove() {
@@ -223,7 +223,7 @@ void Computer::PickAmongBest(int s) {
       BestList[++BestCount] = CandSlot[n];
   }
   BestPick = RandomIndex(BestCount);
-  state_.SlotIndex = BestList[BestPick];
+  SlotIndex = BestList[BestPick];
 }
 
 void Computer::PickFreeRuleMove() {
@@ -243,18 +243,18 @@ void Computer::PickFreeRuleScored() {
   }
   for (int n = 1; n <= CandCount; ++n) {
     if (CandScore[n] == 0) {
-      state_.SlotIndex = CandSlot[n];
+      SlotIndex = CandSlot[n];
       return;
     }
   }
   for (int n = 1; n <= CandCount; ++n) {
     if (CandScore[n] != 1) {
-      state_.SlotIndex = CandSlot[n];
+      SlotIndex = CandSlot[n];
       return;
     }
   }
   CandPick = RandomIndex(CandCount);
-  state_.SlotIndex = CandSlot[CandPick];
+  SlotIndex = CandSlot[CandPick];
 }
 
 }  // namespace tatayoko

@@ -15,15 +15,15 @@ inline constexpr int kCandidateRoom = 200;
 
 class Computer {
  public:
-  // Reads the position from `state` (Board, BoardWidth, BoardHeight, Turn) and writes only
-  // its SlotIndex; reads the settings at each use; draws from `random`.
-  Computer(GameState& state, const Settings& settings, RandomSource& random)
+  // Reads the position from `state` (Board, BoardWidth, BoardHeight, Turn) and writes
+  // nothing there; reads the settings at each use; draws from `random`.
+  Computer(const GameState& state, const Settings& settings, RandomSource& random)
       : state_(state), settings_(settings), random_(random) {}
 
-  // The choice of a computer turn: clears and lists the candidates, then runs the one
-  // choice procedure that the level policy names for move `moveNo`. Returns the chosen
-  // SlotIndex (also written to the state), or -1 when the mover has no legal placement.
-  int ChooseMove(int moveNo);
+  // The choice of a computer turn at `level` (1 to 3): clears and lists the candidates,
+  // then runs the one choice procedure that the level policy names for move `moveNo`.
+  // Returns the chosen SlotIndex, or -1 when the mover has no legal placement.
+  int ChooseMove(int moveNo, int level);
 
   // Candidate moves.
   void ClearCandidates();
@@ -61,6 +61,7 @@ class Computer {
   std::array<int, kCandidateRoom + 1> BestList{};
   int BestPick = 0;
   int SwapWith = 0;
+  int SlotIndex = 0;  // the latest choice; an empty list leaves it alone
 
   // The latest evaluation.
   int Score = 0;
@@ -75,7 +76,7 @@ class Computer {
   // floor(n * r) + 1 for a fresh fraction r: an index 1..n, each equally likely.
   int RandomIndex(int n);
 
-  GameState& state_;
+  const GameState& state_;
   const Settings& settings_;
   RandomSource& random_;
 };

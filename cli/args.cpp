@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
+#include "game/game.h"
 #include "game/settings.h"
+#include "platform/program_folder.h"
 
 namespace tatayoko::cli {
 namespace {
@@ -199,20 +199,8 @@ int ParseSeat(const std::string& text, std::string_view option) {
   return static_cast<int>(ParseChoice(text, option, kSeats)) + 1;
 }
 
-std::string ProgramFolder() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error)
-    return ".";
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(exe, error);
-  return (error ? exe : resolved).parent_path().string();
-}
-
 std::string DefaultBoardFile() {
-  std::string folder = ProgramFolder();
-  if (folder.empty() || folder.back() != '/')
-    folder.push_back('/');
-  return folder + kBoardFileName;
+  return BoardFilePath(RunningProgramFolder());
 }
 
 BoardLibrary LoadLibrary(const std::string& path) {
@@ -229,13 +217,7 @@ int ParseBoardNumber(const std::string& text, const BoardLibrary& library) {
 
 GameState StateForBoard(const BoardLibrary& library, int boardNo) {
   GameState state;
-  state.BoardNo = boardNo;
-  state.BoardWidth = library.BoardWidths[boardNo];
-  state.BoardHeight = library.BoardHeights[boardNo];
-  for (int x = 1; x <= state.BoardWidth; ++x) {
-    for (int y = 1; y <= state.BoardHeight; ++y)
-      state.Board(x, y) = library.BoardCells[boardNo](x, y);
-  }
+  SelectBoard(library, boardNo, state);
   return state;
 }
 

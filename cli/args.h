@@ -93,8 +93,6 @@ std::array<int, 3> ParseColors(const std::string& text, std::string_view option)
 std::string SeatTakes();
 int ParseSeat(const std::string& text, std::string_view option);
 
-// The folder of the running program, symbolic links resolved, without a trailing slash.
-std::string ProgramFolder();
 // The board file beside the program, named as the game names it.
 std::string DefaultBoardFile();
 

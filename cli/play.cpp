@@ -97,15 +97,14 @@ MatchResult PlayMatch(const BoardLibrary& library, const MatchSettings& match,
   HeadlessPlatform platform(match.seed);
   MoveRecorder view;
   Game game(settings, platform, view);
-  game.FormLoad(library);  // sets the default settings, so ours come after it
+  game.FormLoad(library);
   settings.PlayerKind = {0, kComputer, kComputer};
   settings.PlaceRule = match.placeRule;
   settings.ChipCount = match.chipCount;
   settings.DominoColor = match.dominoColor;
   game.BoardNumberChanged(match.boardNo);
-  game.SetBeforeComputerChoice([&settings, &match](int seat) {
-    settings.CompLevel = match.levels[static_cast<std::size_t>(seat)];
-  });
+  game.SetSeatLevel(1, match.levels[1]);
+  game.SetSeatLevel(2, match.levels[2]);
   if (match.perfect[1] || match.perfect[2]) {
     game.SetChoiceOverride([&game, &settings, &match](int seat) {
       if (!match.perfect[static_cast<std::size_t>(seat)])

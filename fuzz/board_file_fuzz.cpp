@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/board_input_check.h"
+#include "tests/support/board_input_check.h"
 
 namespace {
 

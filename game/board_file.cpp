@@ -3,9 +3,7 @@
 // inside what the window and the computer player can handle.
 #include "game/board_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +12,8 @@
 #include <cstring>
 #include <istream>
 #include <utility>
+
+#include "platform/file_reader.h"
 
 namespace tatayoko {
 namespace {
@@ -253,21 +253,6 @@ std::string NotRegular(mode_t mode) {
   return "普通のファイルではありません";
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 std::string BoardFileError::Text() const {
@@ -305,38 +290,21 @@ BoardFileResult ReadBoards(std::string_view text, const std::string& fileName) {
 BoardFileResult ReadBoardFile(const std::string& path) {
   if (path.empty())
     return Failure(path, 0, "ボードファイルの名前が空です");
-  // Not blocking, so that a FIFO without a writer opens at once and is then refused.
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0)
-    return Failure(path, 0, OpenFailure(errno));
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0)
-    return Failure(path, 0, ReadFailure(errno));
-  if (const std::string kind = NotRegular(info.st_mode); !kind.empty())
-    return Failure(path, 0, kind);
-  if (info.st_size > static_cast<off_t>(kMaxBoardFileBytes))
-    return Failure(path, 0, TooLarge(static_cast<std::size_t>(info.st_size)));
-  // Room for what the file holds and one byte more, which tells a file that grew while it
-  // was read; the room grows up to one byte past the limit.
-  std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
-  std::size_t used = 0;
-  for (;;) {
-    if (used == text.size()) {
-      if (text.size() > kMaxBoardFileBytes)
-        break;
-      text.resize(std::min(2 * text.size(), kMaxBoardFileBytes + 1));
-    }
-    const ssize_t n = ::read(file.get(), text.data() + used, text.size() - used);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return Failure(path, 0, ReadFailure(errno));
-    if (n == 0)
+  const WholeFile file = ReadWholeFile(path, kMaxBoardFileBytes);
+  switch (file.outcome) {
+    case WholeFile::Outcome::kOpenFailed:
+      return Failure(path, 0, OpenFailure(file.error));
+    case WholeFile::Outcome::kStatFailed:
+    case WholeFile::Outcome::kReadFailed:
+      return Failure(path, 0, ReadFailure(file.error));
+    case WholeFile::Outcome::kNotRegular:
+      return Failure(path, 0, NotRegular(file.mode));
+    case WholeFile::Outcome::kTooLarge:
+      return Failure(path, 0, TooLarge(file.size));
+    case WholeFile::Outcome::kRead:
       break;
-    used += static_cast<std::size_t>(n);
   }
-  text.resize(used);
-  return ReadBoards(std::string_view(text), path);
+  return ReadBoards(std::string_view(file.bytes), path);
 }
 
 }  // namespace tatayoko

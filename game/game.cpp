@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/rules.h"
+#include "platform/program_folder.h"
 
 namespace tatayoko {
 namespace {
@@ -23,6 +24,7 @@ Game::Game(Settings& settings, Platform& platform, GameView& view)
 
 bool Game::FormLoad() {
   BeginStartUp();
+  settings_ = Settings{};
   if (!LoadBoards())
     return false;
   ShowFirstBoard();
@@ -35,10 +37,9 @@ void Game::FormLoad(const BoardLibrary& library) {
   ShowFirstBoard();
 }
 
-// The start-up steps before the board file is read: generator, default settings, texts.
+// The start-up steps before the board file is read: generator and texts.
 void Game::BeginStartUp() {
   platform_.SeedRandom();
-  settings_ = Settings{};
   state_.Turn = 1;
   state_.BoardNo = 1;
   FillMoveLabels();
@@ -60,15 +61,16 @@ void Game::FillMoveLabels() {
   }
 }
 
+std::string BoardFilePath(const std::string& programFolder) {
+  return WithSeparator(programFolder) + kBoardFileName;
+}
+
 std::string Game::MyPath() {
-  std::string folder = platform_.ProgramFolder();
-  if (folder.empty() || folder.back() != '/')
-    folder.push_back('/');
-  return folder;
+  return WithSeparator(platform_.ProgramFolder());
 }
 
 bool Game::LoadBoards() {
-  const BoardFileResult result = ReadBoardFile(MyPath() + kBoardFileName);
+  const BoardFileResult result = ReadBoardFile(BoardFilePath(MyPath()));
   if (!result.ok()) {
     platform_.FatalError(result.error->Text());
     return false;
@@ -77,15 +79,19 @@ bool Game::LoadBoards() {
   return true;
 }
 
-void Game::SelectBoard() {
-  const int b = state_.BoardNo;
-  state_.BoardWidth = library_.BoardWidths[b];
-  state_.BoardHeight = library_.BoardHeights[b];
-  for (int x = 1; x <= state_.BoardWidth; ++x) {
-    for (int y = 1; y <= state_.BoardHeight; ++y) {
-      state_.Board(x, y) = library_.BoardCells[b](x, y);
-    }
+void SelectBoard(const BoardLibrary& library, int boardNo, GameState& state) {
+  state.BoardNo = boardNo;
+  state.BoardWidth = library.BoardWidths[boardNo];
+  state.BoardHeight = library.BoardHeights[boardNo];
+  state.Board.Clear();
+  for (int x = 1; x <= state.BoardWidth; ++x) {
+    for (int y = 1; y <= state.BoardHeight; ++y)
+      state.Board(x, y) = library.BoardCells[boardNo](x, y);
   }
+}
+
+void Game::SelectBoard() {
+  tatayoko::SelectBoard(library_, state_.BoardNo, state_);
 }
 
 void Game::ResetGame() {
@@ -167,15 +173,6 @@ void Game::ExitCommand() {
   platform_.Quit();
 }
 
-bool Game::IsLegalFor(int slotIndex, int seat) const {
-  if (slotIndex < 0 || slotIndex >= kSlotCount)
-    return false;
-  const Placement p = DecodeSlot(slotIndex);
-  if (SecondX(p) > state_.BoardWidth || SecondY(p) > state_.BoardHeight)
-    return false;
-  return IsOpen(state_.Board, p) && MayPlace(p.orientation, seat, settings_.PlaceRule);
-}
-
 void Game::LoseForNoMove() {
   state_.Winner = 3 - state_.Turn;
   for (int i = 0; i < kEndOfGameBeeps; ++i)
@@ -190,27 +187,22 @@ void Game::SlotClick(int index) {
   if (index < 0 || index >= kSlotCount)
     return;
 
-  auto& s = state_;
-  s.SlotIndex = index;
+  Record(index);
   const Placement p = DecodeSlot(index);
-  s.Orientation = p.orientation;
-  s.PosX = p.x;
-  s.PosY = p.y;
-
   // A domino that would reach past the board's right or bottom edge: silently nothing.
-  if ((s.Orientation == kHorizontal && s.PosX >= s.BoardWidth) ||
-      (s.Orientation == kVertical && s.PosY >= s.BoardHeight)) {
+  if ((p.orientation == kHorizontal && p.x >= state_.BoardWidth) ||
+      (p.orientation == kVertical && p.y >= state_.BoardHeight)) {
     return;
   }
-  if (!IsOpen(s.Board, p)) {
+  if (!IsOpen(state_.Board, p)) {
     platform_.Beep();
     return;
   }
-  if (!MayPlace(s.Orientation, s.Turn, settings_.PlaceRule)) {
+  if (!MayPlace(p.orientation, state_.Turn, settings_.PlaceRule)) {
     platform_.Beep();
     return;
   }
-  PlaceDomino();
+  PlaceDomino(p);
   HandOver();
 }
 
@@ -226,15 +218,23 @@ void Game::HandOver() {
     ComputerTurn();
 }
 
-void Game::PlaceDomino() {
+void Game::Record(int slotIndex) {
+  const Placement p = DecodeSlot(slotIndex);
+  state_.SlotIndex = slotIndex;
+  state_.Orientation = p.orientation;
+  state_.PosX = p.x;
+  state_.PosY = p.y;
+}
+
+void Game::PlaceDomino(const Placement& p) {
   auto& s = state_;
   const int code = settings_.DominoColor[s.Turn];
-  const Placement p{s.Orientation, s.PosX, s.PosY};
+  const int slotIndex = EncodeSlot(p);
   s.Board(p.x, p.y) = code;
   s.Board(SecondX(p), SecondY(p)) = code;
-  view_.ShowDomino(s.SlotIndex, code);
+  view_.ShowDomino(slotIndex, code);
   if (settings_.ShowOrder == 1)
-    ShowOrderLabel();
+    ShowOrderLabel(slotIndex);
   CheckWinner();
   if (s.Winner == 0) {
     ++s.MoveNo;
@@ -242,10 +242,10 @@ void Game::PlaceDomino() {
   }
 }
 
-void Game::ShowOrderLabel() {
+void Game::ShowOrderLabel(int slotIndex) {
   const int n = state_.MoveNo;
   const std::string text = n >= 1 && n <= kMaxMoveLabel ? state_.MoveLabels[n] : std::to_string(n);
-  view_.ShowOrderLabel(state_.SlotIndex, text);
+  view_.ShowOrderLabel(slotIndex, text);
 }
 
 void Game::CheckWinner() {
@@ -268,7 +268,7 @@ void Game::ShowWinner() {
 }
 
 void Game::PlaceChips() {
-  auto& s = state_;
+  auto& s = chips_;
   ShuffleFreeCells();
   s.ChipPick = DrawIndex(platform_, 2);
   if (settings_.ChipCount == 1) {
@@ -289,11 +289,11 @@ void Game::PlaceChips() {
 }
 
 void Game::ShuffleFreeCells() {
-  auto& s = state_;
+  auto& s = chips_;
   s.FreeCount = 0;
-  for (int x = 1; x <= s.BoardWidth; ++x) {
-    for (int y = 1; y <= s.BoardHeight; ++y) {
-      if (s.Board(x, y) == kEmpty) {
+  for (int x = 1; x <= state_.BoardWidth; ++x) {
+    for (int y = 1; y <= state_.BoardHeight; ++y) {
+      if (state_.Board(x, y) == kEmpty) {
         ++s.FreeCount;
         s.FreeX[s.FreeCount] = x;
         s.FreeY[s.FreeCount] = y;
@@ -308,22 +308,29 @@ void Game::ShuffleFreeCells() {
 }
 
 void Game::PlaceChip(int chip, int entry) {
-  const int x = state_.FreeX[entry];
-  const int y = state_.FreeY[entry];
+  const int x = chips_.FreeX[entry];
+  const int y = chips_.FreeY[entry];
   state_.Board(x, y) = settings_.DominoColor[chip] + 3;
   DrawCell(x, y);
 }
 
+void Game::SetSeatLevel(int seat, int level) {
+  if (seat == 1 || seat == 2)
+    seatLevels_[static_cast<std::size_t>(seat)] = level;
+}
+
 void Game::ComputerTurn() {
-  if (beforeComputerChoice_)
-    beforeComputerChoice_(state_.Turn);
-  const int chosen = choiceOverride_ ? choiceOverride_(state_.Turn) : -1;
-  if (IsLegalFor(chosen, state_.Turn)) {
-    state_.SlotIndex = chosen;
-  } else if (computer_.ChooseMove(state_.MoveNo) < 0) {
+  const int seat = state_.Turn;
+  int chosen = choiceOverride_ ? choiceOverride_(seat) : -1;
+  if (!IsLegalFor(state_, chosen, seat, settings_.PlaceRule)) {
+    const int level = seatLevels_[static_cast<std::size_t>(seat)];
+    chosen = computer_.ChooseMove(state_.MoveNo, level != 0 ? level : settings_.CompLevel);
+  }
+  if (chosen < 0) {
     LoseForNoMove();
     return;
   }
+  Record(chosen);
   const unsigned generation = generation_;
   pendingTimer_ = platform_.StartTimer(PauseDelay(kComputerPauseSeconds),
                                        [this, generation] { OnComputerMoveDue(generation); });
@@ -337,9 +344,10 @@ double Game::PauseDelay(int n) {
 }
 
 void Game::OnComputerMoveDue(unsigned generation) {
-  pendingTimer_ = 0;
+  // A timer of a dropped game must leave the timer of the game in play alone.
   if (generation != generation_)
-    return;  // the move of a game that was dropped
+    return;
+  pendingTimer_ = 0;
   if (Held()) {
     dueWhileHeld_ = true;
     return;
@@ -353,11 +361,7 @@ void Game::PlayPendingMove() {
 }
 
 void Game::PlayChosenMove() {
-  const Placement p = DecodeSlot(state_.SlotIndex);
-  state_.Orientation = p.orientation;
-  state_.PosX = p.x;
-  state_.PosY = p.y;
-  PlaceDomino();
+  PlaceDomino(DecodeSlot(state_.SlotIndex));
 }
 
 void Game::CancelComputerMove() {

@@ -20,7 +20,8 @@ struct GameState {
   int MoveNo = 1;  // number of the move about to be made
   int Winner = 0;  // 0 while the game goes on, else the seat that has won
 
-  // The domino being placed, as a slot click or the computer's choice gives it.
+  // The domino being placed, as a slot click or the computer's choice gives it; the game
+  // writes all four together.
   int SlotIndex = 0;
   int Orientation = kHorizontal;
   int PosX = 1;
@@ -32,15 +33,6 @@ struct GameState {
 
   std::array<std::string, 3> PlayerNames;                 // by seat; entry 0 stays empty
   std::array<std::string, kMaxMoveLabel + 1> MoveLabels;  // by move number; entry 0 empty
-
-  // Chip work lists: the empty cells in shuffled order, and the chips to place.
-  int FreeCount = 0;
-  std::array<int, 101> FreeX{};
-  std::array<int, 101> FreeY{};
-  int SwapWith = 0;
-  int ChipPick = 0;
-  int ChipFirst = 0;
-  int ChipLast = 0;
 };
 
 }  // namespace tatayoko

@@ -39,4 +39,13 @@ bool CanMove(const MoveCounts& counts, int turn, int placeRule) {
   return turn == 1 ? counts.VertMoves > 0 : counts.HorizMoves > 0;
 }
 
+bool IsLegalFor(const GameState& state, int slotIndex, int seat, int placeRule) {
+  if (slotIndex < 0 || slotIndex >= kSlotCount)
+    return false;
+  const Placement p = DecodeSlot(slotIndex);
+  if (SecondX(p) > state.BoardWidth || SecondY(p) > state.BoardHeight)
+    return false;
+  return IsOpen(state.Board, p) && MayPlace(p.orientation, seat, placeRule);
+}
+
 }  // namespace tatayoko

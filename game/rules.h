@@ -1,6 +1,7 @@
 // The winner rule: who can still place a domino, and who has won after a placement.
 #pragma once
 
+#include "game/game_state.h"
 #include "game/settings.h"
 #include "game/types.h"
 
@@ -30,5 +31,9 @@ inline bool MayPlace(int orientation, int turn, int placeRule) {
 inline bool IsOpen(const Grid& board, const Placement& p) {
   return board(p.x, p.y) == kEmpty && board(SecondX(p), SecondY(p)) == kEmpty;
 }
+
+// Whether seat `seat` may place a domino at `slotIndex` in `state`: on the board, both cells
+// empty, and an orientation that `placeRule` allows that seat.
+bool IsLegalFor(const GameState& state, int slotIndex, int seat, int placeRule);
 
 }  // namespace tatayoko

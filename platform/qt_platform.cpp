@@ -11,6 +11,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "platform/program_folder.h"
+
 namespace tatayoko {
 
 const QIcon& GameIcon() {
@@ -131,8 +133,7 @@ double QtPlatform::NextFraction() {
 }
 
 std::string QtPlatform::ProgramFolder() {
-  // Read from /proc/self/exe on Linux, so symbolic links to the program are resolved.
-  return QCoreApplication::applicationDirPath().toStdString();
+  return RunningProgramFolder();
 }
 
 void QtPlatform::FatalError(const std::string& message) {

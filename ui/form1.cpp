@@ -187,6 +187,11 @@ QAccessibleInterface* PictureBoxAccessibleFactory(const QString&, QObject* objec
   return nullptr;
 }
 
+// The main window's labels break a text that is too wide into lines.
+LabelLook PanelLook(const QFont& font, const QColor& text, const QColor& back) {
+  return {font, text, back, true};
+}
+
 }  // namespace
 
 PictureBox::PictureBox(int index, QWidget* parent) : QWidget(parent), index_(index) {}
@@ -318,60 +323,42 @@ void Form1::BuildBoard(QWidget* client) {
     const int cy = CellTop(p.y);
     const QRect place = p.orientation == kHorizontal ? TwipsRect(cx + 720, cy + 120, 495, 615)
                                                      : TwipsRect(cx + 120, cy + 720, 615, 495);
-    Label6[index] = MakeLabel(client, QStringLiteral("Label6(%1)").arg(index), place, moveFont,
-                              Qt::white, Qt::black);
+    Label6[index] = MakeLabel(client, QStringLiteral("Label6(%1)").arg(index), place,
+                              PanelLook(moveFont, Qt::white, Qt::black));
     Label6[index]->setAccessibleDescription(QStringLiteral("このドミノを置いた手の番号"));
     Label6[index]->hide();
   }
 }
 
-QLabel* Form1::MakeLabel(QWidget* client, const QString& name, const QRect& place,
-                         const QFont& font, const QColor& text, const QColor& back) {
-  auto* label = new QLabel(client);
-  label->setObjectName(name);
-  label->setGeometry(place);
-  label->setFont(font);
-  // Labels centre their text from the top and break it into lines when it is too wide.
-  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
-  label->setMargin(0);
-  QPalette colours = label->palette();
-  colours.setColor(QPalette::WindowText, text);
-  colours.setColor(QPalette::Window, back);
-  label->setPalette(colours);
-  label->setAutoFillBackground(true);
-  return label;
-}
-
 void Form1::BuildPanel(QWidget* client) {
   const QFont caption = GameFont(24, kBoldItalic);
   const QFont number = GameFont(27.75, kBold);
-  Label1 = MakeLabel(client, QStringLiteral("Label1"), TwipsRect(10320, 600, 3975, 1575),
-                     GameFont(36, kBoldItalic), QColor(0xC0, 0x00, 0xC0), QColor(0xFF, 0xC0, 0xFF));
+  Label1 = MakeLabel(
+      client, QStringLiteral("Label1"), TwipsRect(10320, 600, 3975, 1575),
+      PanelLook(GameFont(36, kBoldItalic), QColor(0xC0, 0x00, 0xC0), QColor(0xFF, 0xC0, 0xFF)));
   Label1->setText(QStringLiteral("タタヨコTatayoko"));
-  Label2 = MakeLabel(client, QStringLiteral("Label2"), TwipsRect(10680, 2400, 1935, 615), caption,
-                     kYellow, kWindowGreen);
+  Label2 = MakeLabel(client, QStringLiteral("Label2"), TwipsRect(10680, 2400, 1935, 615),
+                     PanelLook(caption, kYellow, kWindowGreen));
   Label2->setText(QStringLiteral("ボード"));
-  Label3 = MakeLabel(client, QStringLiteral("Label3"), TwipsRect(12840, 2400, 1095, 615), number,
-                     kYellow, kWindowGreen);
-  Label4 = MakeLabel(client, QStringLiteral("Label4"), TwipsRect(10920, 3720, 1695, 615), caption,
-                     kYellow, kWindowGreen);
+  Label3 = MakeLabel(client, QStringLiteral("Label3"), TwipsRect(12840, 2400, 1095, 615),
+                     PanelLook(number, kYellow, kWindowGreen));
+  Label4 = MakeLabel(client, QStringLiteral("Label4"), TwipsRect(10920, 3720, 1695, 615),
+                     PanelLook(caption, kYellow, kWindowGreen));
   Label4->setText(QStringLiteral("手数"));
-  Label5 = MakeLabel(client, QStringLiteral("Label5"), TwipsRect(12840, 3720, 1095, 615), number,
-                     kYellow, kWindowGreen);
+  Label5 = MakeLabel(client, QStringLiteral("Label5"), TwipsRect(12840, 3720, 1095, 615),
+                     PanelLook(number, kYellow, kWindowGreen));
   Label7[0] = MakeLabel(client, QStringLiteral("Label7(0)"), TwipsRect(10920, 4560, 1695, 615),
-                        caption, kDarkRed, kWindowGreen);
+                        PanelLook(caption, kDarkRed, kWindowGreen));
   Label7[0]->setText(QStringLiteral("先手"));
   Label7[1] = MakeLabel(client, QStringLiteral("Label7(1)"), TwipsRect(10920, 5280, 1695, 615),
-                        caption, kDarkBlue, kWindowGreen);
+                        PanelLook(caption, kDarkBlue, kWindowGreen));
   Label7[1]->setText(QStringLiteral("後手"));
   Label7[2] = MakeLabel(client, QStringLiteral("Label7(2)"), TwipsRect(12480, 4560, 1935, 615),
-                        caption, kDarkRed, kWindowGreen);
+                        PanelLook(caption, kDarkRed, kWindowGreen));
   Label7[3] = MakeLabel(client, QStringLiteral("Label7(3)"), TwipsRect(12480, 5280, 1935, 615),
-                        caption, kDarkBlue, kWindowGreen);
-  Label8 = MakeLabel(client, QStringLiteral("Label8"), TwipsRect(10800, 6240, 3735, 615), caption,
-                     QColor(0xFF, 0x80, 0x00), kWindowGreen);
+                        PanelLook(caption, kDarkBlue, kWindowGreen));
+  Label8 = MakeLabel(client, QStringLiteral("Label8"), TwipsRect(10800, 6240, 3735, 615),
+                     PanelLook(caption, QColor(0xFF, 0x80, 0x00), kWindowGreen));
   // A label's name is its text; the description says what the text is.
   Label1->setAccessibleDescription(QStringLiteral("ゲームの題名"));
   Label3->setAccessibleDescription(QStringLiteral("選んでいるボードの番号"));

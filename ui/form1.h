@@ -88,8 +88,6 @@ class Form1 : public QMainWindow, public GameView {
   void BuildBoard(QWidget* client);
   void BuildPanel(QWidget* client);
   void BuildMenus();
-  QLabel* MakeLabel(QWidget* client, const QString& name, const QRect& place, const QFont& font,
-                    const QColor& text, const QColor& back);
   const QPixmap& CellPicture(int code) const;
   // The scroll bar's accessible name carries the board number.
   void NameBoardChoice();

@@ -30,21 +30,6 @@ const char16_t kText3[] =
     u"\u3000\u3000\u3000できなくなって\r\n"
     u"\u3000\u3000\u3000おり、タテの勝ち！\r\n";
 
-QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                 const QFont& font, const QColor& colour) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(geometry);
-  label->setFont(font);
-  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  palette.setColor(QPalette::Window, kBackground);
-  label->setPalette(palette);
-  label->setAutoFillBackground(true);
-  return label;
-}
-
 // An editable box without border or scroll bars; what the user types is lost with the window.
 QPlainTextEdit* AddText(QWidget* parent, const char* name, const char16_t* text,
                         const QRect& geometry, const QFont& font) {
@@ -71,8 +56,9 @@ Form3::Form3(QWidget* mainWindow) : QDialog(mainWindow) {
   setObjectName(QStringLiteral("Form3"));
   SetUpSecondaryWindow(this, QStringLiteral("ルールの説明"), 8535, 7410, kBackground);
 
-  AddLabel(this, "Label1", QStringLiteral("タタヨコ"), TwipsRect(240, 360, 2895, 615),
-           GameFont(24, kBold), QColor(0xFF, 0x00, 0x00));
+  MakeLabel(this, QStringLiteral("Label1"), TwipsRect(240, 360, 2895, 615),
+            {GameFont(24, kBold), QColor(0xFF, 0x00, 0x00), kBackground},
+            QStringLiteral("タタヨコ"));
   // Wider than the window: its right end is cut off by the window's edge.
   QPlainTextEdit* text1 =
       AddText(this, "Text1", kText1, TwipsRect(240, 1080, 9135, 1095), GameFont(15.75, kBold));
@@ -85,8 +71,9 @@ Form3::Form3(QWidget* mainWindow) : QDialog(mainWindow) {
 
   QPlainTextEdit* text3 =
       AddText(this, "Text3", kText3, TwipsRect(4680, 3240, 3135, 1575), GameFont(14.25, kBold));
-  AddLabel(this, "Label2", QStringLiteral("拡張ルール"), TwipsRect(360, 6000, 2175, 375),
-           GameFont(15.75, kBoldItalic), QColor(0xFF, 0x80, 0x00));
+  MakeLabel(this, QStringLiteral("Label2"), TwipsRect(360, 6000, 2175, 375),
+            {GameFont(15.75, kBoldItalic), QColor(0xFF, 0x80, 0x00), kBackground},
+            QStringLiteral("拡張ルール"));
   QPlainTextEdit* text2 =
       AddText(this, "Text2", kText2, TwipsRect(240, 6480, 7935, 735), GameFont(15.75, kBold));
 

@@ -11,18 +11,11 @@ namespace tatayoko {
 
 namespace {
 
+// Transparent, in the default black, whatever palette the window system brings.
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
                  double points) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(geometry);
-  label->setFont(GameFont(points, kBold));
-  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  // Transparent, in the default black, whatever palette the window system brings.
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Qt::black);
-  label->setPalette(palette);
-  return label;
+  return MakeLabel(parent, QString::fromLatin1(name), geometry,
+                   {GameFont(points, kBold), Qt::black, std::nullopt, false}, text);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Twips, the game's font and the font substitutions.
 #include "ui/layout.h"
 
+#include <QLabel>
+#include <QPalette>
 #include <QStringList>
 #include <QtGlobal>
 #include <cmath>
@@ -13,6 +15,26 @@ int Twips(int twips) {
 
 QRect TwipsRect(int left, int top, int width, int height) {
   return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& place, const LabelLook& look,
+                  const QString& text) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setGeometry(place);
+  label->setFont(look.font);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label->setWordWrap(look.wrap);
+  label->setTextFormat(Qt::PlainText);
+  label->setMargin(0);
+  QPalette colours = label->palette();
+  colours.setColor(QPalette::WindowText, look.text);
+  if (look.back)
+    colours.setColor(QPalette::Window, *look.back);
+  label->setPalette(colours);
+  label->setAutoFillBackground(look.back.has_value());
+  label->setText(text);
+  return label;
 }
 
 QFont GameFont(double points, FontStyle style) {

@@ -40,7 +40,7 @@ void ChooseAtLevelThree(benchmark::State& bench, GameState state, int rule) {
   HeadlessPlatform random(42);
   Computer computer(state, settings, random);
   for (auto _ : bench) {
-    const int slot = computer.ChooseMove(state.Turn == 1 ? 1 : 2);
+    const int slot = computer.ChooseMove(state.Turn == 1 ? 1 : 2, settings.CompLevel);
     benchmark::DoNotOptimize(slot);
   }
   bench.counters["candidates"] = computer.CandCount;

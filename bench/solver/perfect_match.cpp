@@ -46,7 +46,7 @@ int PlayGame(const BoardLibrary& lib, int board, int perfectSeat, int level, dou
       slot = result.slotIndex;
     }
     if (slot < 0)
-      slot = computer.ChooseMove(moveNo);
+      slot = computer.ChooseMove(moveNo, settings.CompLevel);
     if (slot < 0)
       return 3 - state.Turn;  // the mover has no placement
     const Placement p = DecodeSlot(slot);

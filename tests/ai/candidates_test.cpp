@@ -173,7 +173,7 @@ TEST(CandidateList, WorkBoardOutsideASmallerBoardIsCleared) {
 
   // Column 5 is a corridor closed by the blocked column 4 and by the board's edge.
   state = StateOf({"ooo#o", "ooo#o", "ooo#o", "ooo#o", "ooo#o"}, 1);
-  ASSERT_GE(computer.ChooseMove(1), 72);
+  ASSERT_GE(computer.ChooseMove(1, settings.CompLevel), 72);
   for (int x = 0; x <= 10; ++x) {
     for (int y = 0; y <= 10; ++y) {
       const bool inside = x >= 1 && x <= 5 && y >= 1 && y <= 5;

@@ -33,9 +33,9 @@ struct Chooser {
       computer.CandSlot[n] = 10 + n;
       computer.CandScore[n] = scores[static_cast<std::size_t>(n - 1)];
     }
-    state.SlotIndex = -99;
+    computer.SlotIndex = -99;
   }
-  int ChosenEntry() const { return state.SlotIndex - 10; }
+  int ChosenEntry() const { return computer.SlotIndex - 10; }
 };
 
 std::string Describe(const std::vector<int>& scores, const std::vector<double>& fractions) {
@@ -106,7 +106,7 @@ TEST(BestMoveChoice, PlaysAScoredCandidateOnARealBoard) {
     ch.state = StateOf(EmptyPicture(3, 3), 1);
     ch.random.ScriptFraction(r);
     ch.computer.PickBestMove();
-    EXPECT_EQ(ch.state.SlotIndex, slot) << "r " << r;
+    EXPECT_EQ(ch.computer.SlotIndex, slot) << "r " << r;
   }
   // Closed corridors: every score is 37 or 38, and the choice falls on the 38s, from the
   // first (1, 1) to the last (9, 8).
@@ -115,7 +115,7 @@ TEST(BestMoveChoice, PlaysAScoredCandidateOnARealBoard) {
     ch.state = StateOf(Picture(9, "o#o#o#o#o"), 1);
     ch.random.ScriptFraction(r);
     ch.computer.PickBestMove();
-    EXPECT_EQ(ch.state.SlotIndex, slot) << "r " << r;
+    EXPECT_EQ(ch.computer.SlotIndex, slot) << "r " << r;
     EXPECT_EQ(ch.computer.BestCount, 20);
   }
 }
@@ -212,8 +212,8 @@ TEST(LevelPolicy, ProcedureByRuleLevelAndMoveNumber) {
       ch.settings.PlaceRule = row.rule;
       ch.settings.CompLevel = row.level;
       testing::MarkUnchosen(ch.computer);
-      const int slot = ch.computer.ChooseMove(moveNo);
-      EXPECT_EQ(slot, ch.state.SlotIndex);
+      const int slot = ch.computer.ChooseMove(moveNo, ch.settings.CompLevel);
+      EXPECT_EQ(slot, ch.computer.SlotIndex);
       const int count = ch.computer.CandCount;
       ASSERT_EQ(count, row.rule == kFreeRule ? 12 : 6);
       const Procedure ran = testing::Detect(ch.computer);
@@ -230,9 +230,10 @@ TEST(LevelPolicy, NoPlacementChoosesNothing) {
       ch.state = StateOf(rule == kFixedRule ? EmptyPicture(4, 1) : Picture{"o#o", "#o#"}, 1);
       ch.settings.CompLevel = level;
       ch.settings.PlaceRule = rule;
-      ch.state.SlotIndex = 55;
-      EXPECT_EQ(ch.computer.ChooseMove(3), -1) << "level " << level << " rule " << rule;
-      EXPECT_EQ(ch.state.SlotIndex, 55);
+      ch.computer.SlotIndex = 55;
+      EXPECT_EQ(ch.computer.ChooseMove(3, ch.settings.CompLevel), -1)
+          << "level " << level << " rule " << rule;
+      EXPECT_EQ(ch.computer.SlotIndex, 55);
       EXPECT_EQ(ch.random.draws(), 0);
     }
   }

@@ -298,6 +298,68 @@ TEST(ComputerFlow, StartCommandDropsThePendingMove) {
   EXPECT_EQ(t.State().Turn, 2);
 }
 
+// Each seat plays at its own level, and the shared CompLevel is left as it was.
+TEST(ComputerFlow, EachSeatChoosesAtItsOwnLevel) {
+  Table t(kFlowBoards);
+  t.settings.PlayerKind = {0, kComputer, kComputer};
+  t.game.SetSeatLevel(1, 3);
+  t.game.SetSeatLevel(2, 1);
+  t.game.BoardNumberChanged(3);
+  Computer& computer = t.game.GetComputer();
+  testing::MarkUnchosen(computer);
+  t.game.StartCommand();
+  int moves = 0;
+  while (t.platform.PendingTimers() > 0) {
+    const int seat = t.State().Turn;
+    const Procedure expected = seat == 1 ? Procedure::kBest : Procedure::kRandom;
+    ASSERT_EQ(testing::Detect(computer), expected) << "move " << t.State().MoveNo;
+    testing::MarkUnchosen(computer);
+    ASSERT_EQ(t.platform.RunTimers(1), 1);
+    ASSERT_LE(++moves, 40);
+  }
+  EXPECT_FALSE(t.game.Playing());
+  EXPECT_EQ(t.settings.CompLevel, Settings{}.CompLevel);
+
+  // Level 0 goes back to the settings' level.
+  t.game.SetSeatLevel(1, 0);
+  t.settings.CompLevel = 1;
+  testing::MarkUnchosen(computer);
+  t.game.StartCommand();
+  EXPECT_EQ(testing::Detect(computer), Procedure::kRandom);
+}
+
+// A platform whose timers cannot be stopped, so that the timer of a dropped game fires.
+class UnstoppableTimers : public HeadlessPlatform {
+ public:
+  void CancelTimer(TimerId) override {}
+};
+
+// The dropped game's timer fires while the new game's move is pending: it must neither play
+// nor make the pending move look gone, or a click could slip in before the computer's move.
+TEST(ComputerFlow, StaleTimerLeavesThePendingMoveAlone) {
+  Settings settings;
+  UnstoppableTimers platform;
+  testing::RecordingView view;
+  Game game(settings, platform, view);
+  game.FormLoad(LibraryOf(kFlowBoards));
+  settings.PlayerKind = {0, kComputer, kPerson};
+  game.BoardNumberChanged(3);
+  platform.SetClock(100.4);
+  game.StartCommand();  // due at 101
+  platform.Advance(0.2);
+  game.StartCommand();  // due at 102; the first timer still runs
+  ASSERT_EQ(platform.PendingTimers(), 2u);
+  platform.Advance(0.4);  // 101.0: the first game's timer fires
+  EXPECT_EQ(platform.PendingTimers(), 1u);
+  EXPECT_TRUE(game.ComputerMovePending());
+  game.SlotClick(VerticalSlot(1, 1));  // ignored while the computer's move is pending
+  EXPECT_EQ(game.State().MoveNo, 1);
+  platform.Advance(1.0);
+  EXPECT_EQ(game.State().MoveNo, 2);
+  EXPECT_EQ(game.State().Turn, 2);
+  EXPECT_FALSE(game.ComputerMovePending());
+}
+
 TEST(ComputerFlow, HeldMoveWaitsForTheLastRelease) {
   Table t(kFlowBoards);
   t.settings.PlayerKind = {0, kComputer, kPerson};

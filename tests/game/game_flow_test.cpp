@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/rules.h"
 #include "platform/headless_platform.h"
 #include "tests/support/board_picture.h"
 #include "tests/support/recording_view.h"
@@ -16,8 +17,10 @@ using testing::LibraryOf;
 
 class GameFlow : public ::testing::Test {
  protected:
-  // Loads the boards and makes both seats persons, as the settings dialog would.
+  // Loads the boards on the default settings and makes both seats persons, as the settings
+  // dialog would.
   void Load(const std::vector<std::vector<std::string>>& boards) {
+    settings = Settings{};
     game.FormLoad(LibraryOf(boards));
     settings.PlayerKind = {0, kPerson, kPerson};
   }
@@ -471,12 +474,13 @@ TEST_F(GameFlow, ChoiceOverridePlaysLegalPlacesOnly) {
   }
   EXPECT_EQ(blue, 2);
 
-  EXPECT_TRUE(game.IsLegalFor(VerticalSlot(1, 1), 1));
-  EXPECT_FALSE(game.IsLegalFor(VerticalSlot(1, 1), 2));
-  EXPECT_FALSE(game.IsLegalFor(VerticalSlot(2, 1), 1));    // covered
-  EXPECT_FALSE(game.IsLegalFor(HorizontalSlot(3, 1), 2));  // past the right edge
-  EXPECT_FALSE(game.IsLegalFor(-1, 1));
-  EXPECT_FALSE(game.IsLegalFor(kSlotCount, 1));
+  EXPECT_TRUE(IsLegalFor(game.State(), VerticalSlot(1, 1), 1, settings.PlaceRule));
+  EXPECT_FALSE(IsLegalFor(game.State(), VerticalSlot(1, 1), 2, settings.PlaceRule));
+  EXPECT_FALSE(IsLegalFor(game.State(), VerticalSlot(2, 1), 1, settings.PlaceRule));  // covered
+  EXPECT_FALSE(IsLegalFor(game.State(), HorizontalSlot(3, 1), 2,
+                          settings.PlaceRule));  // past the right edge
+  EXPECT_FALSE(IsLegalFor(game.State(), -1, 1, settings.PlaceRule));
+  EXPECT_FALSE(IsLegalFor(game.State(), kSlotCount, 1, settings.PlaceRule));
 }
 
 }  // namespace

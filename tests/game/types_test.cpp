@@ -1,5 +1,10 @@
 // The slot coding, the cell picture numbering and the start-up texts.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "game/game.h"
 #include "game/types.h"
@@ -56,15 +61,20 @@ TEST(StartUp, DefaultsAndMoveLabels) {
   settings.PlayerKind = {0, 1, 1};  // a previous run's choice is not kept
   settings.CompLevel = 3;
   Game game(settings, platform, view);
-  BoardLibrary library;
-  library.BoardCount = 1;
-  library.BoardWidths[1] = 9;
-  library.BoardHeights[1] = 9;
-  for (int x = 1; x <= 9; ++x) {
+  // The program's start-up, with a board file of one empty 9 by 9 board beside it.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tatayoko-startup-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream file(folder / kBoardFileName);
+    file << "1\n9 9\n";
     for (int y = 1; y <= 9; ++y)
-      library.BoardCells[1](x, y) = kEmpty;
+      file << "1 1 1 1 1 1 1 1 1\n";
   }
-  game.FormLoad(library);
+  platform.SetProgramFolder(folder.string());
+  const bool started = game.FormLoad();
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(started);
 
   EXPECT_EQ(settings, Settings{});
   EXPECT_EQ(settings.PlayerKind[1], kPerson);
@@ -86,6 +96,27 @@ TEST(StartUp, DefaultsAndMoveLabels) {
   EXPECT_EQ(s.Board(10, 5), kNoCell);
   EXPECT_EQ(s.Board(5, 10), kNoCell);
   EXPECT_EQ(view.cells[CellPictureIndex(9, 9)], kEmpty);
+}
+
+// The start-up with a library already read leaves the caller's settings as they are.
+TEST(StartUp, GivenLibraryKeepsTheCallersSettings) {
+  HeadlessPlatform platform;
+  testing::RecordingView view;
+  Settings settings;
+  settings.PlayerKind = {0, kComputer, kComputer};
+  settings.CompLevel = 3;
+  settings.PlaceRule = kFreeRule;
+  const Settings chosen = settings;
+  Game game(settings, platform, view);
+  BoardLibrary library;
+  library.BoardCount = 1;
+  library.BoardWidths[1] = 2;
+  library.BoardHeights[1] = 1;
+  library.BoardCells[1](1, 1) = kEmpty;
+  library.BoardCells[1](2, 1) = kEmpty;
+  game.FormLoad(library);
+  EXPECT_EQ(settings, chosen);
+  EXPECT_EQ(game.State().PlayerNames[1], "COM1");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/board_input_check.h"
+#include "tests/support/board_input_check.h"
 
 namespace tatayoko::hardening {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/board_file.h"
-#include "tests/soak/game_audit.h"
+#include "tests/support/game_audit.h"
 
 namespace {
 

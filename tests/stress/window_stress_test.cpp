@@ -26,7 +26,7 @@
 
 #include "game/types.h"
 #include "platform/qt_platform.h"
-#include "tests/soak/game_audit.h"
+#include "tests/support/game_audit.h"
 #include "ui/form1.h"
 #include "ui/layout.h"
 
@@ -359,7 +359,7 @@ class WindowStressTest : public QObject {
 
     form_ = std::make_unique<Form1>(settings_, platform_);
     QVERIFY2(form_->Load(), "BANDATA.txt did not load from the program's folder");
-    audit_ = std::make_unique<GameAudit>(form_->GetGame());
+    audit_ = std::make_unique<GameAudit>(form_->GetGame(), settings_);
     platform_.afterTimer = [this] { Check(Cause::kComputer); };
     // A slot's click is checked as soon as the game has handled it, before the test's click
     // lets pending events (and with them the computer's next move) run.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/board_file.h"
-#include "tests/soak/game_audit.h"
+#include "tests/support/game_audit.h"
 
 namespace tatayoko::hardening {
 

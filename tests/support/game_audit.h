@@ -89,7 +89,7 @@ inline bool HasPlacement(const Grid& board, int width, int height, int seat, int
 // empty string.
 class GameAudit {
  public:
-  explicit GameAudit(const Game& game) : game_(game) {}
+  GameAudit(const Game& game, const Settings& settings) : game_(game), settings_(settings) {}
 
   // Placements since the last start, in play and after the end.
   int moves() const { return inPlay_ + afterEnd_; }
@@ -115,7 +115,7 @@ class GameAudit {
 
   std::string AfterStart() {
     const GameState& s = game_.State();
-    const Settings& settings = game_.GetSettings();
+    const Settings& settings = settings_;
     const BoardLibrary& library = game_.Library();
     const int b = s.BoardNo;
     std::string fault = CheckShape();
@@ -173,7 +173,7 @@ class GameAudit {
 
   std::string AfterEvent(Cause cause = Cause::kComputer) {
     const GameState& s = game_.State();
-    const Settings& settings = game_.GetSettings();
+    const Settings& settings = settings_;
     std::string fault = CheckShape();
     if (!fault.empty())
       return fault;
@@ -257,7 +257,7 @@ class GameAudit {
   // At the end: the winner made the last move and the next seat has no placement.
   std::string AtEnd() const {
     const GameState& s = game_.State();
-    const int rule = game_.GetSettings().PlaceRule;
+    const int rule = settings_.PlaceRule;
     if (game_.Playing() || phase_ != kEnded)
       return "the game has not ended";
     if (game_.ComputerMovePending())
@@ -301,7 +301,7 @@ class GameAudit {
     const Placement p = DecodeSlot(lastSlot_);
     const int x2 = SecondX(p);
     const int y2 = SecondY(p);
-    const int rule = game_.GetSettings().PlaceRule;
+    const int rule = settings_.PlaceRule;
     if (x2 > s.BoardWidth || y2 > s.BoardHeight)
       return "the computer chose slot " + std::to_string(lastSlot_) + " off the board";
     if (s.Board(p.x, p.y) != kEmpty || s.Board(x2, y2) != kEmpty)
@@ -344,6 +344,7 @@ class GameAudit {
   }
 
   const Game& game_;
+  const Settings& settings_;
   Phase phase_ = kNoGame;
   Grid start_;
   Grid last_;
@@ -397,14 +398,14 @@ inline GameOutcome PlayComputerGame(const BoardLibrary& library, const ComputerG
   settings.ChipCount = config.chips;
   settings.DominoColor = config.brown ? std::array<int, 3>{0, kBrownDomino, kBrownDomino}
                                       : std::array<int, 3>{0, kRedDomino, kBlueDomino};
-  game.SetBeforeComputerChoice(
-      [&settings, &config](int seat) { settings.CompLevel = config.levels[seat]; });
+  game.SetSeatLevel(1, config.levels[1]);
+  game.SetSeatLevel(2, config.levels[2]);
   game.BoardNumberChanged(config.board);
   platform.SetClock(3600.0 + static_cast<double>(config.seed % 1000) / 1000.0);
 
   std::mt19937_64 chaos(config.seed ^ 0x9E3779B97F4A7C15ull);
   auto chance = [&chaos](int percent) { return static_cast<int>(chaos() % 100) < percent; };
-  GameAudit audit(game);
+  GameAudit audit(game, settings);
   auto fail = [&](const std::string& fault) {
     outcome.fault = config.Describe() + ": " + fault;
     return outcome;
