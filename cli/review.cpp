@@ -46,7 +46,7 @@ constexpr char kHelp[] =
     "                        \"after\": 1, \"lost\": false, \"better\": null}\n"
     "                       (before and after null when unknown, lost null when unknown,\n"
     "                       better null unless given), then the summary:\n"
-    "                       {\"board\": 33, \"rule\": \"fixed\", \"limit\": 60, \"moves\": 40,\n"
+    "                       {\"board\": 33, \"rule\": \"fixed\", \"limit\": 60, \"moves\": 32,\n"
     "                        \"givenAway\": [7]}\n"
     "  --quiet              no progress line (it is drawn only when standard error is a\n"
     "                       terminal: move n of N, positions searched, time)\n"
