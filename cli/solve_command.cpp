@@ -204,17 +204,21 @@ int SolveChips(const Arguments& args, const Streams& streams, double limit) {
   const bool json = args.Flag("--json");
   std::ostream& out = streams.out;
   std::atomic<std::int64_t> positions = 0;
-  std::atomic<int> done = 0;
+  std::atomic<int> done = -1;
   request.progress = &positions;
   request.layoutsDone = &done;
   solver::ChipFairness fairness;
   {
     Progress progress(
         &streams.err, args.Flag("--quiet") ? 0 : streams.progressColumns, [&](double seconds) {
-          return "board " + std::to_string(boardNo) + ", layout " +
-                 std::to_string(
-                     std::min<std::size_t>(static_cast<std::size_t>(done.load()) + 1, count)) +
-                 " of " + std::to_string(count) + ": " +
+          const int finished = done.load();
+          const std::string which = finished < 0
+                                        ? std::string("without chips")
+                                        : "layout " +
+                                              std::to_string(std::min<std::size_t>(
+                                                  static_cast<std::size_t>(finished) + 1, count)) +
+                                              " of " + std::to_string(count);
+          return "board " + std::to_string(boardNo) + ", " + which + ": " +
                  PositionsText(positions.load(std::memory_order_relaxed)) + ", " +
                  ElapsedText(seconds);
         });

@@ -114,7 +114,11 @@ ChipFairness AnalyseChips(const ChipFairnessRequest& request,
     return Solve(solve);
   };
   ChipFairness fairness;
+  if (request.layoutsDone != nullptr)
+    request.layoutsDone->store(-1);
   fairness.verdict = solve(request.board).winner;
+  if (request.layoutsDone != nullptr)
+    request.layoutsDone->store(0);
   fairness.layouts = static_cast<int>(layouts.size());
   for (const ChipLayout& layout : layouts) {
     const SolveResult solved = solve(WithChips(request.board, layout));

@@ -43,7 +43,9 @@ struct ChipFairnessRequest {
   int chips = 1;
   double timeLimitSeconds = 0;  // per layout and for the board without chips; 0: no limit
   std::atomic<std::int64_t>* progress = nullptr;
-  std::atomic<int>* layoutsDone = nullptr;  // layouts decided so far, for a progress line
+  // For a progress line: -1 while the board without chips is searched, then the number of
+  // layouts decided so far.
+  std::atomic<int>* layoutsDone = nullptr;
 };
 
 struct LayoutResult {
