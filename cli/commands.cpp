@@ -17,6 +17,7 @@ constexpr std::array kCommands{
     Command{"check", "show the boards of a board file and count their placements", RunCheck},
     Command{"moves", "list the computer's scores for the moves open on a board", RunMoves},
     Command{"play", "play games between two computer seats and count the wins", RunPlay},
+    Command{"review", "find where a game was lost under perfect play, move by move", RunReview},
     Command{"solve", "find who wins a board under perfect play", RunSolve},
 };
 
@@ -39,7 +40,7 @@ void PrintHelp(std::ostream& out) {
       << "stand anywhere after the command; '--' ends them, so that every word after it is an\n"
       << "argument (a file named '-x', say). Results go to standard output, a line as soon as\n"
       << "it is known; messages, and on a terminal the progress of long work, to standard\n"
-      << "error. With --json, check, moves, solve and play print JSON, one value a line.\n"
+      << "error. With --json, every command prints JSON, one value a line.\n"
       << "\n"
       << "Exit status: 0 done, 1 a board file that cannot be read or output that cannot be\n"
       << "written, 2 a wrong command line.\n";

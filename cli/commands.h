@@ -36,6 +36,7 @@ struct Command {
 int RunCheck(const std::vector<std::string>& words, const Streams& streams);
 int RunMoves(const std::vector<std::string>& words, const Streams& streams);
 int RunPlay(const std::vector<std::string>& words, const Streams& streams);
+int RunReview(const std::vector<std::string>& words, const Streams& streams);
 int RunSolve(const std::vector<std::string>& words, const Streams& streams);
 
 std::span<const Command> Commands();

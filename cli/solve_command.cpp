@@ -1,8 +1,10 @@
 // `solve`: who wins a board of a board file under perfect play, and with which placement.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <iomanip>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 
 #include "cli/args.h"
@@ -10,6 +12,7 @@
 #include "cli/output.h"
 #include "cli/progress.h"
 #include "game/settings.h"
+#include "solver/chip_fairness.h"
 #include "solver/solver.h"
 
 namespace tatayoko::cli {
@@ -19,6 +22,8 @@ constexpr double kAllBoardsLimit = 60;
 
 constexpr char kHelp[] =
     "usage: tatayoko-cli solve FILE BOARD [--rule fixed|free] [--turn 1|2] [--limit SECONDS]\n"
+    "                          [--json] [--quiet]\n"
+    "       tatayoko-cli solve FILE BOARD --chips 1|2 [--rule fixed|free] [--limit SECONDS]\n"
     "                          [--json] [--quiet]\n"
     "       tatayoko-cli solve FILE --all [--limit SECONDS] [--json] [--quiet]\n"
     "\n"
@@ -36,11 +41,26 @@ constexpr char kHelp[] =
     "the fixed rule and under the free rule. Each board and rule gets 60 seconds unless\n"
     "--limit says otherwise.\n"
     "\n"
+    "With --chips, solves the board without chips and then with every layout of one or two\n"
+    "chips that the game can lay on its empty cells, first player to move, and prints a\n"
+    "header and one tab-separated line per layout as soon as it is decided:\n"
+    "  chips    the chip cells as column,row, two of them joined by +\n"
+    "  chance   the chance that the game lays them: the game's shuffle of the empty cells\n"
+    "           makes some cells likelier than others; worked out exactly from it\n"
+    "  winner   1, 2 or unknown (not decided in time)\n"
+    "  flips    yes when the winner differs from that of the board without chips\n"
+    "then the summary: the winner without chips, the number of layouts, the layouts won by\n"
+    "each player and those left unknown, each as a count, a share of the layouts and a\n"
+    "chance, and the layouts that flip the winner. Each search gets 60 seconds unless\n"
+    "--limit says otherwise.\n"
+    "\n"
     "options:\n"
     "  --rule fixed|free    placement rule (default fixed)\n"
+    "  --chips 1|2          the chips laid before the game: every layout of them\n"
     "  --turn 1|2           the player to move (default 1)\n"
-    "  --limit SECONDS      give up after this long, per board and rule with --all (default:\n"
-    "                       no limit for one board, 60 with --all); 0 means no limit; a\n"
+    "  --limit SECONDS      give up after this long, per board and rule with --all, per\n"
+    "                       layout with --chips (default: no limit for one board, 60\n"
+    "                       with --all or --chips); 0 means no limit; a\n"
     "                       search that runs out of time says unknown and still exits 0\n"
     "  --json               JSON instead of text; winner is null when unknown, move null\n"
     "                       unless the player to move wins. One board, one line:\n"
@@ -49,8 +69,17 @@ constexpr char kHelp[] =
     "                       With --all, one line per board:\n"
     "                       {\"board\": 1, \"width\": 6, \"height\": 6, \"fixed\": 1, \"free\": "
     "2}\n"
+    "                       With --chips, one line per layout:\n"
+    "                       {\"chips\": [[2, 2]], \"chance\": 0.115, \"winner\": 2,\n"
+    "                        \"flips\": true}\n"
+    "                       then the summary, where COUNT is {\"layouts\": 8, \"share\":\n"
+    "                       0.889, \"chance\": 0.885} (fractions) and verdict the winner\n"
+    "                       without chips:\n"
+    "                       {\"board\": 2, \"rule\": \"fixed\", \"chips\": 1, \"limit\": 60,\n"
+    "                        \"verdict\": 1, \"layouts\": 9, \"first\": COUNT, \"second\":\n"
+    "                        COUNT, \"unknown\": COUNT, \"flips\": [[[2, 2]]]}\n"
     "  --quiet              no progress line (it is drawn only when standard error is a\n"
-    "                       terminal: time, positions searched, and board n of N)\n"
+    "                       terminal: time, positions searched, and board or layout n of N)\n"
     "  -h, --help           show this help\n";
 
 struct BoardSearch {
@@ -143,6 +172,128 @@ int SolveAll(const Arguments& args, const Streams& streams, double limit) {
   return 0;
 }
 
+std::string CellsText(const std::vector<std::pair<int, int>>& cells) {
+  std::string text;
+  for (const auto& [x, y] : cells)
+    text += (text.empty() ? "" : "+") + std::to_string(x) + "," + std::to_string(y);
+  return text;
+}
+
+nlohmann::ordered_json CellsJson(const std::vector<std::pair<int, int>>& cells) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& [x, y] : cells)
+    list.push_back({x, y});
+  return list;
+}
+
+int SolveChips(const Arguments& args, const Streams& streams, double limit) {
+  args.ExpectPositionals(2, 2, "FILE BOARD");
+  if (args.Value("--turn"))
+    throw UsageError("--turn cannot go with --chips: chips are laid before the first move");
+  solver::ChipFairnessRequest request;
+  request.chips = static_cast<int>(ParseCount(*args.Value("--chips"), "--chips", 1, 2));
+  request.placeRule = ParseRule(args.Value("--rule").value_or("fixed"), "--rule");
+  request.timeLimitSeconds = limit;
+  const BoardLibrary library = LoadLibrary(args.Positionals()[0]);
+  const int boardNo = ParseBoardNumber(args.Positionals()[1], library);
+  const auto b = static_cast<std::size_t>(boardNo);
+  request.board = library.BoardCells[b];
+  request.width = library.BoardWidths[b];
+  request.height = library.BoardHeights[b];
+  const std::size_t count =
+      solver::ChipLayouts(request.board, request.width, request.height, request.chips).size();
+
+  const bool json = args.Flag("--json");
+  std::ostream& out = streams.out;
+  std::atomic<std::int64_t> positions = 0;
+  std::atomic<int> done = -1;
+  request.progress = &positions;
+  request.layoutsDone = &done;
+  solver::ChipFairness fairness;
+  {
+    Progress progress(
+        &streams.err, args.Flag("--quiet") ? 0 : streams.progressColumns, [&](double seconds) {
+          const int finished = done.load();
+          const std::string which = finished < 0
+                                        ? std::string("without chips")
+                                        : "layout " +
+                                              std::to_string(std::min<std::size_t>(
+                                                  static_cast<std::size_t>(finished) + 1, count)) +
+                                              " of " + std::to_string(count);
+          return "board " + std::to_string(boardNo) + ", " + which + ": " +
+                 PositionsText(positions.load(std::memory_order_relaxed)) + ", " +
+                 ElapsedText(seconds);
+        });
+    if (!json)
+      progress.Between([&] { out << "chips\tchance\twinner\tflips\n"; });
+    fairness = solver::AnalyseChips(request, [&](const solver::LayoutResult& r) {
+      progress.Between([&] {
+        if (json) {
+          WriteJsonLine(out, {{"chips", CellsJson(r.layout.cells)},
+                              {"chance", r.layout.chance},
+                              {"winner", WinnerJson(r.winner)},
+                              {"flips", r.flips}});
+          return;
+        }
+        std::ostringstream chance;
+        chance << std::setprecision(6) << r.layout.chance;
+        out << CellsText(r.layout.cells) << '\t' << chance.str() << '\t' << WinnerText(r.winner)
+            << '\t' << (r.flips ? "yes" : "no") << '\n';
+      });
+    });
+  }
+  const double layouts = fairness.layouts > 0 ? fairness.layouts : 1;
+  std::vector<const solver::LayoutResult*> flips;
+  for (const auto& r : fairness.results) {
+    if (r.flips)
+      flips.push_back(&r);
+  }
+  if (json) {
+    nlohmann::ordered_json line = {{"board", boardNo},
+                                   {"rule", RuleName(request.placeRule)},
+                                   {"chips", request.chips},
+                                   {"limit", limit},
+                                   {"verdict", WinnerJson(fairness.verdict)},
+                                   {"layouts", fairness.layouts}};
+    constexpr const char* kNames[] = {"unknown", "first", "second"};
+    for (const std::size_t seat : {1u, 2u, 0u}) {
+      line[kNames[seat]] = {{"layouts", fairness.wins[seat]},
+                            {"share", fairness.wins[seat] / layouts},
+                            {"chance", fairness.chance[seat]}};
+    }
+    nlohmann::ordered_json flipList = nlohmann::ordered_json::array();
+    for (const auto* r : flips)
+      flipList.push_back(CellsJson(r->layout.cells));
+    line["flips"] = flipList;
+    WriteJsonLine(out, line);
+    return 0;
+  }
+  const auto percent = [](double fraction) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << fraction * 100 << "%";
+    return text.str();
+  };
+  out << "board " << boardNo << " (" << request.width << "x" << request.height << "), "
+      << RuleName(request.placeRule) << " rule, " << request.chips
+      << (request.chips == 1 ? " chip" : " chips") << ", limit "
+      << (limit == 0 ? std::string("none") : ElapsedText(limit)) << "\n"
+      << "winner without chips: " << WinnerText(fairness.verdict) << "\n"
+      << "layouts: " << fairness.layouts << "\n";
+  constexpr const char* kLabels[] = {"unknown", "first", "second"};
+  for (const std::size_t seat : {1u, 2u, 0u}) {
+    out << kLabels[seat] << ": " << fairness.wins[seat] << " ("
+        << percent(fairness.wins[seat] / layouts) << "), chance " << percent(fairness.chance[seat])
+        << "\n";
+  }
+  out << "flips:";
+  if (flips.empty())
+    out << " none";
+  for (const auto* r : flips)
+    out << ' ' << CellsText(r->layout.cells);
+  out << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int RunSolve(const std::vector<std::string>& words, const Streams& streams) {
@@ -150,6 +301,7 @@ int RunSolve(const std::vector<std::string>& words, const Streams& streams) {
   const Arguments args(words, {{"--rule", RuleTakes()},
                                {"--turn", SeatTakes()},
                                {"--limit", SecondsTakes()},
+                               {"--chips", CountTakes(1, 2)},
                                {"--all", ""},
                                {"--json", ""},
                                {"--quiet", ""}});
@@ -159,9 +311,16 @@ int RunSolve(const std::vector<std::string>& words, const Streams& streams) {
   }
   const bool all = args.Flag("--all");
   const auto limitText = args.Value("--limit");
-  const double limit = limitText ? ParseSeconds(*limitText, "--limit") : all ? kAllBoardsLimit : 0;
+  const bool chips = args.Value("--chips").has_value();
+  const double limit = limitText      ? ParseSeconds(*limitText, "--limit")
+                       : all || chips ? kAllBoardsLimit
+                                      : 0;
+  if (all && chips)
+    throw UsageError("--chips cannot go with --all: it takes one board");
   if (all)
     return SolveAll(args, streams, limit);
+  if (chips)
+    return SolveChips(args, streams, limit);
 
   args.ExpectPositionals(2, 2, "FILE BOARD");
   BoardSearch search;

@@ -1,5 +1,6 @@
 # Bash completion for tatayoko-cli: its commands, their options, the fixed values of those
-# options, board files, and the board numbers of the file named before the board.
+# options, board files, and the board numbers of the file named before the board. The moves
+# of review, after the board, are the user's own.
 
 _tatayoko_cli() {
   local cur prev words cword
@@ -21,7 +22,7 @@ _tatayoko_cli() {
     if [[ $cur == -* ]]; then
       mapfile -t COMPREPLY < <(compgen -W "--help --version" -- "$cur")
     else
-      mapfile -t COMPREPLY < <(compgen -W "check moves play solve" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "check moves play review solve" -- "$cur")
     fi
     return
   fi
@@ -31,7 +32,8 @@ _tatayoko_cli() {
     check) options="--json --help" ;;
     moves) options="--turn --rule --colors --json --help" ;;
     play) options="--first --second --rule --chips --colors --games --seed --limit --moves --json --quiet --help" ;;
-    solve) options="--rule --turn --limit --all --json --quiet --help" ;;
+    review) options="--rule --limit --json --quiet --help" ;;
+    solve) options="--rule --turn --limit --chips --all --json --quiet --help" ;;
     *) return ;;
   esac
 
@@ -40,7 +42,7 @@ _tatayoko_cli() {
     --colors) values="red-blue brown" ;;
     --turn) values="1 2" ;;
     --first | --second) values="1 2 3 perfect" ;;
-    --chips) values="0 1 2" ;;
+    --chips) if [[ $command == solve ]]; then values="1 2"; else values="0 1 2"; fi ;;
     --limit | --games | --seed) return ;;  # a number of the user's own
   esac
   if [[ -n $values ]]; then

@@ -28,7 +28,7 @@ expect() {
   fi
 }
 
-expect "check moves play solve" tatayoko-cli ""
+expect "check moves play review solve" tatayoko-cli ""
 expect "--help --version" tatayoko-cli --
 expect "play" tatayoko-cli pl
 expect "--all" tatayoko-cli solve "$work/boards.txt" --a
@@ -41,6 +41,11 @@ expect "perfect" tatayoko-cli play "$work/boards.txt" 1 --second p
 expect "brown red-blue" tatayoko-cli play "$work/boards.txt" 1 --colors ""
 expect "0 1 2" tatayoko-cli play "$work/boards.txt" 1 --chips ""
 expect "1 2" tatayoko-cli moves "$work/boards.txt" 1 --turn ""
+expect "1 2" tatayoko-cli solve "$work/boards.txt" 1 --chips ""
+expect "--chips" tatayoko-cli solve "$work/boards.txt" 1 --ch
+expect "--limit" tatayoko-cli review "$work/boards.txt" 1 72 --l
+expect "1 2 3" tatayoko-cli review --rule free "$work/boards.txt" ""
+expect "" tatayoko-cli review "$work/boards.txt" 1 ""
 expect "" tatayoko-cli play "$work/boards.txt" 1 --games ""
 # The board numbers come from the file named before them, options and their values skipped.
 expect "1 2 3" tatayoko-cli play --first 3 "$work/boards.txt" ""

@@ -201,3 +201,69 @@ TEST_F(Json, PlayGivesEachGameThenTheResult) {
 
 }  // namespace
 }  // namespace tatayoko::cli::testing
+
+namespace tatayoko::cli::testing {
+namespace {
+
+// On 3 by 2 the first player's first column (slot 72) throws the win away; the middle
+// column (80) keeps it.
+TEST_F(Json, ReviewGivesEachMoveThenTheSummary) {
+  const std::string file = folder_.Write("wide.txt", "1\n3 2\n1 1 1\n1 1 1\n");
+  const Outcome run = RunTool({"review", file, "1", "72", "1", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<json> lines = JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], json::parse(R"({"move": 1, "player": 1, "slot": 72, "before": 1,
+                                      "after": 2, "lost": true, "better": 80})"));
+  EXPECT_EQ(lines[1], json::parse(R"({"move": 2, "player": 2, "slot": 1, "before": 2,
+                                      "after": 2, "lost": false, "better": null})"));
+  EXPECT_EQ(lines[2], json::parse(R"({"board": 1, "rule": "fixed", "limit": 60, "moves": 2,
+                                      "givenAway": [1]})"));
+  // Not decided in time: null, never a guess.
+  const Outcome unknown = RunTool({"review", file_, "3", "76", "--limit", "0.01", "--json"});
+  ASSERT_EQ(unknown.status, 0) << unknown.err;
+  const std::vector<json> open = JsonLines(unknown.out);
+  ASSERT_EQ(open.size(), 2u);
+  EXPECT_EQ(open[0], json::parse(R"({"move": 1, "player": 1, "slot": 76, "before": null,
+                                     "after": null, "lost": null, "better": null})"));
+  EXPECT_EQ(open[1]["givenAway"], json::array());
+}
+
+TEST_F(Json, ChipsGiveEachLayoutThenTheCounts) {
+  const Outcome run = RunTool({"solve", file_, "2", "--chips", "2", "--rule", "free", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<json> lines = JsonLines(run.out);
+  // Two chips on the 2 by 2 board: six layouts. Two chips side by side leave one domino, which
+  // the first player takes and wins; two chips across a corner leave none, and the first
+  // player loses. Without chips the second player wins under the free rule.
+  ASSERT_EQ(lines.size(), 7u);
+  double chance = 0;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const json& layout = lines[i];
+    EXPECT_EQ(Keys(layout), (std::vector<std::string>{"chance", "chips", "flips", "winner"}));
+    ASSERT_EQ(layout["chips"].size(), 2u);
+    const auto a = layout["chips"][0].get<std::vector<int>>();
+    const auto b = layout["chips"][1].get<std::vector<int>>();
+    const bool diagonal = a[0] != b[0] && a[1] != b[1];
+    EXPECT_EQ(layout["winner"], diagonal ? 2 : 1) << layout;
+    EXPECT_EQ(layout["flips"], !diagonal) << layout;
+    chance += layout["chance"].get<double>();
+  }
+  EXPECT_NEAR(chance, 1.0, 1e-12);
+  const json& summary = lines[6];
+  EXPECT_EQ(Keys(summary),
+            (std::vector<std::string>{"board", "chips", "first", "flips", "layouts", "limit",
+                                      "rule", "second", "unknown", "verdict"}));
+  EXPECT_EQ(summary["verdict"], 2);
+  EXPECT_EQ(summary["layouts"], 6);
+  EXPECT_EQ(summary["first"]["layouts"], 4);
+  EXPECT_EQ(summary["second"]["layouts"], 2);
+  EXPECT_EQ(summary["unknown"], json::parse(R"({"layouts": 0, "share": 0.0, "chance": 0.0})"));
+  EXPECT_NEAR(summary["first"]["share"].get<double>(), 4.0 / 6, 1e-12);
+  EXPECT_NEAR(summary["first"]["chance"].get<double>() + summary["second"]["chance"].get<double>(),
+              1.0, 1e-12);
+  EXPECT_EQ(summary["flips"].size(), 4u);
+}
+
+}  // namespace
+}  // namespace tatayoko::cli::testing
