@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -56,7 +57,10 @@ class TempFolder {
       ADD_FAILURE() << "cannot make a temporary folder";
     path_ = pattern;
   }
-  ~TempFolder() { std::system(("rm -rf " + ShellQuoted(path_)).c_str()); }
+  ~TempFolder() {
+    std::error_code ignored;  // a folder left behind in the test area harms nothing
+    std::filesystem::remove_all(path_, ignored);
+  }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
