@@ -215,9 +215,6 @@ struct SearchOptions {
   // Fixed rule, for tests: one thread only, which finds every second placement after the
   // first of the positions near the top claimed by a thread that never reports back.
   bool claimedElsewhere = false;
-  // For tests: the search built for every processor, even where the processor runs the
-  // faster one (see processor_builds.h).
-  bool anyProcessorBuild = false;
   // For tests: a bound on the tables' memory in place of the one the machine gives (0).
   std::size_t tableBytes = 0;
 };

@@ -1,8 +1,5 @@
 // The fixed rule: one side places vertical dominoes only, the other horizontal ones only.
 //
-// (Compiled twice, once for each kind of processor, in namespaces of their own: see
-// processor_builds.h.)
-//
 // The search always looks at the board from the mover's side: in the mover's frame the
 // mover places vertically and the opponent horizontally. The opponent's frame is the
 // transposed board, in which the opponent in turn places vertically, so one routine serves
@@ -33,12 +30,7 @@
 
 #include "solver/search_core.h"
 
-namespace tatayoko::solver::TATAYOKO_FIXED_RULE_BUILD {
-
-CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
-                          const SearchOptions& options);
-Bits RefutedAtOnce(Bits empty, int replyCell);
-std::uint64_t PositionKey(Bits start, Bits position);
+namespace tatayoko::solver {
 
 namespace {
 
@@ -1401,4 +1393,4 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
   return answer;  // unreachable for a sound search: a won position has a winning placement
 }
 
-}  // namespace tatayoko::solver::TATAYOKO_FIXED_RULE_BUILD
+}  // namespace tatayoko::solver

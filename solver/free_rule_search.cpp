@@ -14,9 +14,6 @@
 // Near the top of the search, where a wrong first try costs most, the replies are chosen by
 // proof numbers (see Prove); further down a plain depth-first search (Wins) settles positions
 // for less than that bookkeeping costs.
-//
-// (Compiled twice, once for each kind of processor, in namespaces of their own: see
-// processor_builds.h.)
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -29,9 +26,7 @@
 
 #include "solver/search_core.h"
 
-namespace tatayoko::solver::TATAYOKO_FREE_RULE_BUILD {
-
-CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& options);
+namespace tatayoko::solver {
 
 namespace {
 
@@ -975,4 +970,4 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
   return answer;  // unreachable for a sound search: a won position has a winning placement
 }
 
-}  // namespace tatayoko::solver::TATAYOKO_FREE_RULE_BUILD
+}  // namespace tatayoko::solver
