@@ -2,6 +2,10 @@
 // search tries the rest.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 #include "solver/bitboard.h"
 
 namespace tatayoko::solver::fixed_rule {
@@ -61,5 +65,50 @@ constexpr int kPositionLongShot = 12;
 // (see RefutedApart), three need 2-8% fewer instructions than six on the empty 8 by 7 and
 // 8 by 8 boards, for 1-3% more positions; two or one need more again.
 constexpr int kPlacementsAsked = 3;
+
+// The placements of a position queued for the search, each as 128 times its score plus 127
+// less the placement: the larger the entry, the sooner the placement, and of two with the same
+// score the lower cell first. They are put in order only as far as the search reads them (see
+// At): most positions read only the first few.
+class PlacementQueue {
+ public:
+  void Add(int placement, int score) {
+    ranked_[static_cast<std::size_t>(count_++)] = score * 128 + 127 - placement;
+  }
+  int Count() const { return count_; }
+
+  // The placement n-th in the search order, counted from 0.
+  int At(int n) {
+    for (; sorted_ <= n; ++sorted_) {
+      auto first = ranked_.begin() + sorted_;
+      std::iter_swap(first, std::max_element(first, ranked_.begin() + count_));
+    }
+    return PlacementOf(ranked_[static_cast<std::size_t>(n)]);
+  }
+  // The placement n-th in the queue, whether put in order yet or not.
+  int Queued(int n) const { return PlacementOf(ranked_[static_cast<std::size_t>(n)]); }
+
+ private:
+  static int PlacementOf(int entry) { return 127 - (entry & 127); }
+
+  // Left unset: only the first `count_` entries are ever read.
+  std::array<int, kCellBits> ranked_;  // a 9 by 9 board has 72 placements each way
+  int count_ = 0;
+  int sorted_ = 0;  // the entries before this one are in order
+};
+
+// The placements that last won at one depth, the latest first; -1 for none. Four of them
+// spared more counts than one, two or three; six cost more counts again.
+using Killers = std::array<int, 4>;
+
+// Puts `won` first, moving the killers before it down one place, or the last out.
+inline void Remember(Killers& killers, int won) {
+  std::size_t n = 0;
+  while (n + 1 < killers.size() && killers[n] != won)
+    ++n;
+  for (; n > 0; --n)
+    killers[n] = killers[n - 1];
+  killers[0] = won;
+}
 
 }  // namespace tatayoko::solver::fixed_rule

@@ -54,7 +54,7 @@ class alignas(64) FixedSearch {
 
   int rootMove_ = -1;  // the winning placement found at the root, if the search named one
 
-  // Whether the mover, placing vertically in `a`, wins; `b` is `a` transposed, and `ha`,
+  // A position to search: the mover places vertically in `a`; `b` is `a` transposed, and `ha`,
   // `hb` their keys. `ply`: how many placements the position lies from the start, in whose
   // mover's frame `a` lies when that is even, and `b` when it is odd. `asked`: the position
   // before has asked already whether the opponent outlasts the mover (and it does not).
@@ -62,244 +62,303 @@ class alignas(64) FixedSearch {
   // lost itself; as that placement usually wins, this one is usually lost, and the tests that
   // can only show a win, the counts after the killers and after the first placements in
   // order, are left out (the search still finds a win if there is one). `offset`: how many
-  // moves the mover is ahead by in parts of the board already left out of `a` (see below);
-  // `placed`: the cells of the placement just made, all cells where none is known.
-  // Meaningless once the budget has expired.
-  bool Wins(Bits a, Bits b, Hashes ha, Hashes hb, int ply = 0, bool asked = false,
-            bool likelyLost = false, int offset = 0, Bits placed = ~Bits{0}) {
+  // moves the mover is ahead by in parts of the board already left out of `a` (see
+  // LeaveOutOneSidedParts); `placed`: the cells of the placement just made, all cells where
+  // none is known.
+  struct Position {
+    Bits a;
+    Bits b;
+    Hashes ha;
+    Hashes hb;
+    int ply = 0;
+    bool asked = false;
+    bool likelyLost = false;
+    int offset = 0;
+    Bits placed = ~Bits{0};
+  };
+
+  // Whether the mover of `p` wins. Meaningless once the budget has expired.
+  bool Wins(const Position& p) {
     if (budget_.Tick())
       return false;
-    const FrameKeys& keysA = keys_[static_cast<std::size_t>(ply & 1)];
-    const FrameKeys& keysB = keys_[static_cast<std::size_t>(~ply & 1)];
-    // A part of the board where only one side can ever place, a line of cells that no cell of
-    // the other kind touches, is worth as many moves to that side as pairs fit into it,
-    // whatever happens elsewhere: nothing there ever changes but by that side's own moves,
-    // which are safe (and a cell without neighbours is worth nothing). So the part is left
-    // out of the position and its worth carried in `offset`, which the counts add to the
-    // mover's side. Positions that differ only in such parts, and not in what they are worth
-    // together, share one table entry. As the position before had none left, a new one can
-    // only lie next to the placement just made.
-    if (MayBeOneSided(a, placed)) {
-      const Bits mine = OneSided(a, kStride);
-      if (const Bits theirs = OneSided(a, 1); (mine | theirs) != 0) {
-        offset += PairsAlong(mine, kStride) - PairsAlong(theirs, 1);
-        ForgetCells(mine | theirs, a, b, ha, hb, keysA, keysB);
-      }
-    }
-    const Bits moves = VerticalPairs(a);
+    Node n(p, keys_);
+    LeaveOutOneSidedParts(n);
+    const Bits moves = VerticalPairs(n.a);
     // Left without placements of its own, the mover has only those left out, and wins when
     // they outnumber every placement the opponent can make.
     if (moves == 0)
-      return offset > PairsAlong(a, 1);
+      return n.offset > PairsAlong(n.a, 1);
     // The table answers nearly half the positions, so it is asked before anything is
-    // counted. The position before has mostly loaded the entry already (see below).
-    const std::uint64_t key = CanonicalKey(ha) ^ OffsetKey(offset);
-    if (const int known = table_.Find(key); known >= 0)
+    // counted. The position before has mostly loaded the entry already (see SearchPlacements).
+    n.key = CanonicalKey(n.ha) ^ OffsetKey(n.offset);
+    if (const int known = table_.Find(n.key); known >= 0)
       return known != 0;
-    // The opponent's view swaps the two frames.
-    const Rows rowsA = RowsOf(a);
-    const Rows rowsB = RowsOf(b);
-    const Rows aloneA = AloneRowsOf(rowsA);
-    const Rows aloneB = AloneRowsOf(rowsB);
-    const View me = ViewOf(rowsA, rowsB, aloneB);
-    const View them = ViewOf(rowsB, rowsA, aloneA);
-    if (me.safe + offset > them.room)
+    CountBothSides(n);
+    if (n.me.safe + n.offset > n.them.room)
       return true;
-    const Bits alone = WithoutHorizontalNeighbour(a);
-    const Bits candidates = moves & ~VerticalPairs(alone) & ~Dominated(a, moves, alone);
+    const Bits alone = WithoutHorizontalNeighbour(n.a);
+    n.candidates = moves & ~VerticalPairs(alone) & ~Dominated(n.a, moves, alone);
     // Left without candidates, every placement is safe, and the test above has decided. (A
     // placement left out as dominated leaves one that is neither safe nor left out.)
-    if (candidates == 0)
+    if (n.candidates == 0)
       return false;
 
-    // Left unset: only the first `count` entries of `ranked`, and the entries of the
-    // placements in it, are ever read.
-    // The placements queued for the search, each as 128 times its score (see countAfter) plus
-    // 127 less the placement: the larger the entry, the sooner the placement, and of two with
-    // the same score the lower cell first. They are put in order only as far as the search
-    // reads them (see `order`): most positions read only the first few.
-    std::array<int, kCellBits> ranked;     // a 9 by 9 board has 72 placements each way
-    std::array<int, kCellBits> safeAfter;  // by placement: the mover's safe placements after it
-    std::array<int, kCellBits> roomAfter;  // and the opponent's room
-    int count = 0;
-    // Whether the opponent, to move after placement i, loses by the counts. Each placement
-    // is asked once at most (the position after it is told so, see `asked`). (Looking the
-    // replies up in the table as well cost more than it saved.)
-    Bits askedCells = 0;
-    auto settles = [&](int i, int safe, int theirRoom) {
-      if (HasBit(askedCells, i))
-        return false;
-      askedCells |= OneBit(i);
-      Rows after = me.a;
-      const unsigned cell = 1u << CellX(i);
-      const auto y = static_cast<std::size_t>(CellY(i));
-      after[y + 1] &= ~cell;
-      after[y + 2] &= ~cell;
-      return Outlasts(after, a & ~(OneBit(i) | OneBit(i + kStride)), safe + offset, theirRoom);
-    };
-    // Works out the counts of the position after placement i, keeps those that `settles`
-    // needs, and gives the placement's place in the search order: the higher the sooner.
-    auto countAfter = [&](int i) {
-      const auto x = static_cast<std::size_t>(CellX(i));
-      const auto y = static_cast<std::size_t>(CellY(i));
-      const OwnMoveChange change = ChangeOfOwnMove(me, aloneB, x, y);
-      const int mySafeAfter = me.safe + change.safe;
-      const int myRoomAfter = me.room + change.room;
-      const int theirRoomAfter = them.room + change.theirRoom;
-      safeAfter[static_cast<std::size_t>(i)] = mySafeAfter;
-      roomAfter[static_cast<std::size_t>(i)] = theirRoomAfter;
-      // The mover's safe placements and the room left to each side, weighed alike; ties keep
-      // the order of the cells, from the top left. (Weighing the safe placements four times
-      // the room and taking off four times the opponent's safe placements made the search of
-      // the empty 8 by 7 board 29% larger, and those of the 8 by 8 boards 3%; without the
-      // safe placements the empty 8 by 8 board takes 750 times as many positions.
-      // Breaking ties by where placements won elsewhere in the search, or by how close they
-      // lie to occupied cells, or putting first the placements that leave the opponent the
-      // fewest replies, made the searches of empty rectangles larger by a third and more.)
-      return mySafeAfter + myRoomAfter - theirRoomAfter;
-    };
-    auto queue = [&](int i) {
-      ranked[static_cast<std::size_t>(count++)] = countAfter(i) * 128 + 127 - i;
-    };
-    auto placementOf = [](int entry) { return 127 - (entry & 127); };
-    // The placement n-th in the search order, counted from 0.
-    int sorted = 0;  // the entries of `ranked` before this one are in order
-    auto order = [&](int n) {
-      for (; sorted <= n; ++sorted) {
-        auto first = ranked.begin() + sorted;
-        std::iter_swap(first, std::max_element(first, ranked.begin() + count));
-      }
-      return placementOf(ranked[static_cast<std::size_t>(n)]);
-    };
-    // The placements that last won at this depth often win here too, and trying them first
-    // spares working out all the others. Not at the root, whose answer stays the same.
-    Killers& killers = killers_[static_cast<std::size_t>(ply)];
-    int won = -1;
-    for (std::size_t n = 0; ply > 0 && !likelyLost && won < 0 && n < killers.size(); ++n) {
-      const int k = killers[n];
-      if (k < 0 || !HasBit(candidates, k))
-        continue;
-      countAfter(k);
-      const auto i = static_cast<std::size_t>(k);
-      if (roomAfter[i] - safeAfter[i] - offset <= kPositionLongShot &&
-          settles(k, safeAfter[i], roomAfter[i]))
-        won = k;
-    }
-    // Then whether the opponent outlasts the mover, unless the position before has asked.
-    // What this settles goes into the table: a count costs more than the entry, whose memory
-    // is at hand by now, and the position comes up again through other orders of the same
-    // placements. (Whether the mover outlasts the opponent is not asked: where no killer
-    // wins, that count hardly ever settled a position that the placements asked below did
-    // not, and it cost one count in twenty.)
-    if (won < 0 && !asked && me.room + offset - them.safe <= kPositionLongShot &&
-        Outlasts(them.a, b, them.safe - offset, me.room)) {
-      table_.Store(key, false, 0);
+    Killers& killers = killers_[static_cast<std::size_t>(n.ply)];
+    int won = KillerSettles(n, killers);
+    if (won < 0 && OpponentOutlasts(n)) {
+      table_.Store(n.key, false, 0);
       return false;
     }
     // In a position likely lost, the opponent's killers one depth down are asked whether they
     // refute whole groups of placements at once; only the placements left are searched.
-    Bits searched = candidates;
+    Bits searched = n.candidates;
     Bits testedReplies = 0;
-    if (won < 0 && likelyLost) {
-      searched = NotRefutedApart(candidates, b, me, them, aloneA, offset, ply, testedReplies);
+    if (won < 0 && n.likelyLost) {
+      searched = NotRefutedApart(searched, n, testedReplies);
       if (searched == 0) {
-        table_.Store(key, false, 0);
+        table_.Store(n.key, false, 0);
         return false;
       }
     }
-    // Then the placements in the search order, the first few of them: those further down
-    // hardly ever settle the position. The count costs about as much as a position, and for a
-    // placement that leaves the mover many safe placements short it hardly ever settles
-    // anything either. The placements not asked are left to the positions after them, which
-    // ask only if the search gets there. In a position likely lost the placements are only
-    // put in order.
-    for (Bits m = searched; won < 0 && m != 0; m &= m - 1)
-      queue(LowestBit(m));
-    for (int n = 0; won < 0 && !likelyLost && n < std::min(count, kPlacementsAsked); ++n) {
-      const int placement = order(n);
-      const auto i = static_cast<std::size_t>(placement);
-      if (roomAfter[i] - safeAfter[i] - offset <= kLongShot &&
-          settles(placement, safeAfter[i], roomAfter[i]))
-        won = placement;
-    }
+    PlacementQueue queue;
+    if (won < 0)
+      won = FirstPlacementSettles(n, searched, queue);
     if (won >= 0) {
       // The opponent, to move, loses.
-      table_.Store(key, true, 0);
+      table_.Store(n.key, true, 0);
       Remember(killers, won);
-      if (ply == 0)
+      if (n.ply == 0)
         rootMove_ = won;
       return true;
     }
+    return SearchPlacements(n, killers, queue, searched, testedReplies);
+  }
 
+  // The same, for the start of a search or the position after one of its first placements.
+  bool Wins(Bits a, Bits b, Hashes ha, Hashes hb, int ply = 0) {
+    return Wins(Position{a, b, ha, hb, ply});
+  }
+
+ private:
+  // A position being searched, with what the steps of Wins work out about it.
+  struct Node : Position {
+    Node(const Position& p, const SearchKeys& keys)
+        : Position(p),
+          keysA(keys[static_cast<std::size_t>(p.ply & 1)]),
+          keysB(keys[static_cast<std::size_t>(~p.ply & 1)]) {}
+
+    const FrameKeys& keysA;
+    const FrameKeys& keysB;
+    std::uint64_t key = 0;  // in the table
+    Rows aloneA;            // by row, the cells of `a` with no neighbour above and below
+    Rows aloneB;            // and those of `b`
+    View me;                // the mover's view, and the opponent's, which swaps the frames
+    View them;
+    Bits candidates = 0;  // the placements that the search may have to try
+    // The placements already asked whether they settle the position by the counts; each is
+    // asked once at most (the position after it is told so, see Position::asked).
+    Bits askedCells = 0;
+    // Left unset: only the entries of the placements counted (see CountAfter) are read.
+    std::array<int, kCellBits> safeAfter;  // by placement: the mover's safe placements after it
+    std::array<int, kCellBits> roomAfter;  // and the opponent's room
+  };
+
+  // A part of the board where only one side can ever place, a line of cells that no cell of
+  // the other kind touches, is worth as many moves to that side as pairs fit into it,
+  // whatever happens elsewhere: nothing there ever changes but by that side's own moves,
+  // which are safe (and a cell without neighbours is worth nothing). So the part is left
+  // out of the position and its worth carried in `offset`, which the counts add to the
+  // mover's side. Positions that differ only in such parts, and not in what they are worth
+  // together, share one table entry. As the position before had none left, a new one can
+  // only lie next to the placement just made.
+  static void LeaveOutOneSidedParts(Node& n) {
+    if (!MayBeOneSided(n.a, n.placed))
+      return;
+    const Bits mine = OneSided(n.a, kStride);
+    if (const Bits theirs = OneSided(n.a, 1); (mine | theirs) != 0) {
+      n.offset += PairsAlong(mine, kStride) - PairsAlong(theirs, 1);
+      ForgetCells(mine | theirs, n.a, n.b, n.ha, n.hb, n.keysA, n.keysB);
+    }
+  }
+
+  // The views of both sides.
+  static void CountBothSides(Node& n) {
+    const Rows rowsA = RowsOf(n.a);
+    const Rows rowsB = RowsOf(n.b);
+    n.aloneA = AloneRowsOf(rowsA);
+    n.aloneB = AloneRowsOf(rowsB);
+    n.me = ViewOf(rowsA, rowsB, n.aloneB);
+    n.them = ViewOf(rowsB, rowsA, n.aloneA);
+  }
+
+  // Works out the counts of the position after placement i, keeps those that Settles needs,
+  // and gives the placement's score in the search order: the higher the sooner.
+  static int CountAfter(Node& n, int i) {
+    const auto x = static_cast<std::size_t>(CellX(i));
+    const auto y = static_cast<std::size_t>(CellY(i));
+    const OwnMoveChange change = ChangeOfOwnMove(n.me, n.aloneB, x, y);
+    const int mySafeAfter = n.me.safe + change.safe;
+    const int myRoomAfter = n.me.room + change.room;
+    const int theirRoomAfter = n.them.room + change.theirRoom;
+    n.safeAfter[static_cast<std::size_t>(i)] = mySafeAfter;
+    n.roomAfter[static_cast<std::size_t>(i)] = theirRoomAfter;
+    // The mover's safe placements and the room left to each side, weighed alike; ties keep
+    // the order of the cells, from the top left. (Weighing the safe placements four times
+    // the room and taking off four times the opponent's safe placements made the search of
+    // the empty 8 by 7 board 29% larger, and those of the 8 by 8 boards 3%; without the
+    // safe placements the empty 8 by 8 board takes 750 times as many positions.
+    // Breaking ties by where placements won elsewhere in the search, or by how close they
+    // lie to occupied cells, or putting first the placements that leave the opponent the
+    // fewest replies, made the searches of empty rectangles larger by a third and more.)
+    return mySafeAfter + myRoomAfter - theirRoomAfter;
+  }
+
+  // Whether placement i, counted by CountAfter, settles the position by the counts: the
+  // opponent, to move after it, loses to a mover that makes no more than `longShot` safe
+  // placements fewer than the opponent's room. (Looking the replies up in the table as well
+  // cost more than it saved.)
+  static bool Settles(Node& n, int i, int longShot) {
+    const auto at = static_cast<std::size_t>(i);
+    if (n.roomAfter[at] - n.safeAfter[at] - n.offset > longShot || HasBit(n.askedCells, i))
+      return false;
+    n.askedCells |= OneBit(i);
+    Rows after = n.me.a;
+    const unsigned cell = 1u << CellX(i);
+    const auto y = static_cast<std::size_t>(CellY(i));
+    after[y + 1] &= ~cell;
+    after[y + 2] &= ~cell;
+    return Outlasts(after, n.a & ~(OneBit(i) | OneBit(i + kStride)), n.safeAfter[at] + n.offset,
+                    n.roomAfter[at]);
+  }
+
+  // The placements that last won at this depth often win here too, and trying them first
+  // spares working out all the others. Not at the root, whose answer stays the same. The
+  // killer that settles the position by the counts, or -1.
+  static int KillerSettles(Node& n, const Killers& killers) {
+    if (n.ply == 0 || n.likelyLost)
+      return -1;
+    for (const int k : killers) {
+      if (k < 0 || !HasBit(n.candidates, k))
+        continue;
+      CountAfter(n, k);
+      if (Settles(n, k, kPositionLongShot))
+        return k;
+    }
+    return -1;
+  }
+
+  // Whether the opponent outlasts the mover, unless the position before has asked. What
+  // this settles goes into the table: a count costs more than the entry, whose memory is at
+  // hand by now, and the position comes up again through other orders of the same
+  // placements. (Whether the mover outlasts the opponent is not asked: where no killer wins,
+  // that count hardly ever settled a position that the placements asked below did not, and
+  // it cost one count in twenty.)
+  static bool OpponentOutlasts(const Node& n) {
+    return !n.asked && n.me.room + n.offset - n.them.safe <= kPositionLongShot &&
+           Outlasts(n.them.a, n.b, n.them.safe - n.offset, n.me.room);
+  }
+
+  // Queues the placements `searched` and asks the first few in the search order whether
+  // they settle the position, giving the first that does, or -1: those further down hardly
+  // ever settle it. The count costs about as much as a position, and for a placement that
+  // leaves the mover many safe placements short it hardly ever settles anything either. The
+  // placements not asked are left to the positions after them, which ask only if the search
+  // gets there. In a position likely lost the placements are only put in order.
+  static int FirstPlacementSettles(Node& n, Bits searched, PlacementQueue& queue) {
+    for (Bits m = searched; m != 0; m &= m - 1) {
+      const int i = LowestBit(m);
+      queue.Add(i, CountAfter(n, i));
+    }
+    if (n.likelyLost)
+      return -1;
+    for (int k = 0; k < std::min(queue.Count(), kPlacementsAsked); ++k) {
+      if (const int placement = queue.At(k); Settles(n, placement, kLongShot))
+        return placement;
+    }
+    return -1;
+  }
+
+  // Searches the position after each placement `searched` in the order of `queue`, until one
+  // leaves the opponent lost; stores the verdict and whether the mover wins.
+  bool SearchPlacements(Node& n, Killers& killers, PlacementQueue& queue, Bits searched,
+                        Bits testedReplies) {
     const std::int64_t before = budget_.Nodes();
+    const int count = queue.Count();
     // The table entries of the positions after each placement are loaded all together.
-    for (int n = 0; n < count; ++n) {
-      const int i = placementOf(ranked[static_cast<std::size_t>(n)]);
-      table_.Prefetch(CanonicalKey(AfterPlacement(hb, kKeys.transposed[i],
-                                                  kKeys.transposed[i + kStride], keysB)) ^
-                      OffsetKey(-offset));
+    for (int k = 0; k < count; ++k) {
+      const int i = queue.Queued(k);
+      table_.Prefetch(CanonicalKey(AfterPlacement(n.hb, kKeys.transposed[i],
+                                                  kKeys.transposed[i + kStride], n.keysB)) ^
+                      OffsetKey(-n.offset));
     }
     // Every thread tries the first placement, which wins most often; the others are shared
     // out. A thread left without placements to claim then goes over the ones the others
     // claimed, whose outcomes are by then mostly in the table, and helps with the rest.
-    std::uint64_t* claims = claims_ != nullptr && ply <= ClaimTable::kSharedPly && count > 1
-                                ? claims_->ClaimsOf(key)
+    std::uint64_t* claims = claims_ != nullptr && n.ply <= ClaimTable::kSharedPly && count > 1
+                                ? claims_->ClaimsOf(n.key)
                                 : nullptr;
-    Bits tried = 0;  // bit n: placement n was tried by this thread
+    Bits tried = 0;  // bit k: placement k was tried by this thread
     for (int pass = 0; pass < (claims != nullptr ? 2 : 1); ++pass) {
-      for (int n = 0; n < count; ++n) {
-        const int i = order(n);
+      for (int k = 0; k < count; ++k) {
+        const int i = queue.At(k);
         if (!HasBit(searched, i))
           continue;
         if (claims != nullptr) {
-          if (HasBit(tried, n) || (pass == 0 && n > 0 && !ClaimTable::Claim(claims, n)))
+          if (HasBit(tried, k) || (pass == 0 && k > 0 && !ClaimTable::Claim(claims, k)))
             continue;
-          tried |= OneBit(n);
+          tried |= OneBit(k);
         }
-        const int j = i + kStride;
-        const int ti = kKeys.transposed[i];
-        const int tj = kKeys.transposed[j];
-        const bool replyWins =
-            Wins(b & ~(OneBit(ti) | OneBit(tj)), a & ~(OneBit(i) | OneBit(j)),
-                 AfterPlacement(hb, ti, tj, keysB), AfterPlacement(ha, i, j, keysA), ply + 1,
-                 HasBit(askedCells, i), !likelyLost && n == 0, -offset, OneBit(ti) | OneBit(tj));
+        const bool replyWins = Wins(After(n, i, !n.likelyLost && k == 0));
         if (budget_.Expired())
           return false;
         // The placement's refutation is now the first killer one depth down, and it may
         // refute more of the placements still to search.
-        if (replyWins && likelyLost) {
-          searched = NotRefutedApart(searched, b, me, them, aloneA, offset, ply, testedReplies);
+        if (replyWins && n.likelyLost) {
+          searched = NotRefutedApart(searched, n, testedReplies);
           if (searched == 0)
             break;
         }
         if (!replyWins) {
-          table_.Store(key, true, WorkOf(budget_.Nodes() - before));
+          table_.Store(n.key, true, WorkOf(budget_.Nodes() - before));
           Remember(killers, i);
-          if (ply == 0)
+          if (n.ply == 0)
             rootMove_ = i;
           return true;
         }
       }
     }
-    table_.Store(key, false, WorkOf(budget_.Nodes() - before));
+    table_.Store(n.key, false, WorkOf(budget_.Nodes() - before));
     return false;
   }
 
- private:
+  // The position after the mover's placement on cells i and i + kStride, seen from the
+  // opponent, who moves next. `likelyLost`: see Position.
+  static Position After(const Node& n, int i, bool likelyLost) {
+    const int j = i + kStride;
+    const int ti = kKeys.transposed[i];
+    const int tj = kKeys.transposed[j];
+    return {n.b & ~(OneBit(ti) | OneBit(tj)),
+            n.a & ~(OneBit(i) | OneBit(j)),
+            AfterPlacement(n.hb, ti, tj, n.keysB),
+            AfterPlacement(n.ha, i, j, n.keysA),
+            n.ply + 1,
+            HasBit(n.askedCells, i),
+            likelyLost,
+            -n.offset,
+            OneBit(ti) | OneBit(tj)};
+  }
+
   // Of the mover's placements `within`, those that the opponent's killers one depth down,
-  // seen as replies here (see RefutedApart), do not refute all at once. The position's
-  // frames are `a` (through the views and `aloneA`, its cells with no neighbour above and
-  // below) and `b`, with the mover `offset` moves ahead in the parts left out. `tested` holds
-  // the killers already asked in this position, which are not asked again.
-  Bits NotRefutedApart(Bits within, Bits b, const View& me, const View& them, const Rows& aloneA,
-                       int offset, int ply, Bits& tested) const {
-    for (const int k : killers_[static_cast<std::size_t>(ply + 1)]) {
+  // seen as replies here (see RefutedApart), do not refute all at once. `tested` holds the
+  // killers already asked in this position, which are not asked again.
+  Bits NotRefutedApart(Bits within, const Node& n, Bits& tested) const {
+    for (const int k : killers_[static_cast<std::size_t>(n.ply + 1)]) {
       // The killer is a placement of the opponent's frame, on cells k and k + kStride of `b`.
       if (k < 0 || HasBit(tested, k))
         continue;
       tested |= OneBit(k);
-      if (HasBit(b, k) && HasBit(b, k + kStride))
-        within &= ~RefutedApart(within, me, them, aloneA, k, offset);
+      if (HasBit(n.b, k) && HasBit(n.b, k + kStride))
+        within &= ~RefutedApart(within, n.me, n.them, n.aloneA, k, n.offset);
       if (within == 0)
         break;
     }
@@ -310,9 +369,7 @@ class alignas(64) FixedSearch {
   TranspositionTable& table_;
   const SearchKeys& keys_;
   ClaimTable* claims_;
-  // The placements that last won, by depth, the latest first; -1 for none. Four of them
-  // spared more counts than one, two or three; six cost more counts again.
-  using Killers = std::array<int, 4>;
+  // By depth.
   std::array<Killers, kCellBits / 2 + 1> killers_ = MakeKillers();
 
   static std::array<Killers, kCellBits / 2 + 1> MakeKillers() {
@@ -320,16 +377,6 @@ class alignas(64) FixedSearch {
     for (Killers& at : k)
       at.fill(-1);
     return k;
-  }
-
-  // Puts `won` first, moving the killers before it down one place, or the last out.
-  static void Remember(Killers& killers, int won) {
-    std::size_t n = 0;
-    while (n + 1 < killers.size() && killers[n] != won)
-      ++n;
-    for (; n > 0; --n)
-      killers[n] = killers[n - 1];
-    killers[0] = won;
   }
 };
 
