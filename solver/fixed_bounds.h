@@ -64,13 +64,16 @@ struct Footprint {
   Rows guardedCutting{};        // those of guarded places that cut
 };
 
-// The count of the side that places vertically in `a`, whose cells, in one word, are `cells`;
-// where kFootprint, it also marks in `fp` where its contested placements lie. (Made twice
-// from one template: the count without the footprint, which most callers want, does not test
-// for it at every placement it chooses.)
-template <bool kFootprint = false>
-Contested ContestedOf(const Rows& a, Bits cells, Footprint* fp = nullptr) {
-  // The runs of safe cells in the columns, worked out for the whole board at once.
+// The cells that a side's safe placements leave over for the contested ones, worked out for
+// the whole board at once from the runs of safe cells in the columns.
+struct SpareCells {
+  Bits leftOver = 0;  // safe cells that the pairs taken from the top of each run leave over
+  Bits cells = 0;     // those and the unsafe cells
+  Rows rows{};        // the same, by row
+  Bits edges = 0;     // unsafe cells next to the paired end of a run
+};
+
+inline SpareCells SpareCellsOf(Bits cells) {
   const Bits safe = WithoutHorizontalNeighbour(cells);  // those the opponent can never cover
   const Bits runTops = safe & ~(safe << kStride);
   const Bits oddInRun = OddInRuns(safe, kStride);
@@ -78,95 +81,169 @@ Contested ContestedOf(const Rows& a, Bits cells, Footprint* fp = nullptr) {
   // goes on, and a run of odd length leaves its last cell over.
   const Bits pairedDown = oddInRun & (safe >> kStride);
   const Bits pairedUp = pairedDown << kStride;
-  Bits leftOver = safe & ~pairedDown & ~pairedUp;
+  SpareCells s;
+  s.leftOver = safe & ~pairedDown & ~pairedUp;
   // An odd run of three or more with no empty cell below and an empty one above leaves its
   // first cell over instead of its last: that one makes a placement with the one above.
-  if (const Bits shutIn = leftOver & (safe << kStride) & ~(cells >> kStride); shutIn != 0) {
+  if (const Bits shutIn = s.leftOver & (safe << kStride) & ~(cells >> kStride); shutIn != 0) {
     const Bits tops = AlongColumns(shutIn, safe, true) & runTops & (cells << kStride);
-    leftOver = (leftOver & ~(shutIn & AlongColumns(tops, safe, false))) | tops;
+    s.leftOver = (s.leftOver & ~(shutIn & AlongColumns(tops, safe, false))) | tops;
   }
-  const Bits spareCells = (cells & ~safe) | leftOver;
-  const Rows spare = RowsOf(spareCells);
+  s.cells = (cells & ~safe) | s.leftOver;
+  s.rows = RowsOf(s.cells);
   // A run's first cell is paired with the one below, and its last with the one above exactly
   // when the run is even: the unsafe cells next to those ends make the edges.
-  const Bits edges = ((pairedDown >> kStride) | (pairedUp << kStride)) & cells & ~safe;
-  Contested c;
-  Rows taken{};  // cells used, with their neighbours in the row
-  const RowTables& t = kRowTables;
-  std::array<int, 5> byWorth{};  // how many shared placements are worth 1, 2, 3 and 4
-  // Counts `n` shared placements worth `worth` each, on the cells `on` of row i and, but for
-  // the edges, of row i + 1.
-  auto share = [&](int worth, int n, std::size_t i, unsigned on, bool twoRows = true) {
-    byWorth[static_cast<std::size_t>(worth)] += n;
-    if constexpr (kFootprint) {
-      Rows& marks = fp->worth[static_cast<std::size_t>(worth - 1)];
-      marks[i] |= on;
-      if (twoRows)
-        marks[i + 1] |= on;
-    }
-  };
+  s.edges = ((pairedDown >> kStride) | (pairedUp << kStride)) & cells & ~safe;
+  return s;
+}
+
+// The count of the contested placements of the side that places vertically in `a`, made in
+// the steps of ContestedOf, in their order; where kFootprint, it also marks in `fp` where they
+// lie. (Each step always inline: the count is made at most positions, and its rows are
+// kept in registers only where the steps share one body.)
+template <bool kFootprint>
+class ContestedCount {
+ public:
+  ContestedCount(const Rows& a, Bits cells, Footprint* fp)
+      : a_(a), fp_(fp), spare_(SpareCellsOf(cells)) {}
+
   // A box is a run of two cells in both rows, the same two columns. Boxes in the same two
   // rows never touch, and a box chosen in the rows above takes both cells of its run.
-  const Bits twoLeft = cells & (cells >> 1) & ~(cells << 1) & ~(cells >> 2);
-  for (Bits m = twoLeft & (twoLeft >> kStride); m != 0; m &= m - 1) {
-    const int b = LowestBit(m);
-    const auto i = static_cast<std::size_t>(CellY(b)) + 1;
-    const unsigned pair = 3u << CellX(b);
-    if ((taken[i] & pair) != 0)
-      continue;
-    taken[i] |= pair;
-    taken[i + 1] |= pair;
-    share(4, 1, i, pair);
+  [[gnu::always_inline]] void Boxes(Bits cells) {
+    const Bits twoLeft = cells & (cells >> 1) & ~(cells << 1) & ~(cells >> 2);
+    for (Bits m = twoLeft & (twoLeft >> kStride); m != 0; m &= m - 1) {
+      const int b = LowestBit(m);
+      const auto i = static_cast<std::size_t>(CellY(b)) + 1;
+      const unsigned pair = 3u << CellX(b);
+      if ((taken_[i] & pair) != 0)
+        continue;
+      taken_[i] |= pair;
+      taken_[i + 1] |= pair;
+      Share(4, 1, i, pair);
+    }
   }
-  Rows cut{};  // cells that take room from the opponent: of guarded places and cutting ones
-  const Bits guardedPlaces = leftOver & (spareCells << kStride) & (spareCells >> kStride);
-  for (Bits m = guardedPlaces; m != 0; m &= m - 1) {
-    const int b = LowestBit(m);
-    const auto i = static_cast<std::size_t>(CellY(b)) + 1;
-    const unsigned cell = 1u << CellX(b);
-    const unsigned near = cell | (cell << 1) | (cell >> 1);
-    if (((taken[i - 1] | taken[i] | taken[i + 1]) & near) != 0)
-      continue;
-    taken[i - 1] |= near;
-    taken[i] |= near;
-    taken[i + 1] |= near;
-    ++c.guarded;
-    if ((Cutting(a[i - 1], cut[i - 1]) & Cutting(a[i + 1], cut[i + 1]) & cell) != 0) {
-      cut[i - 1] |= cell;
-      cut[i + 1] |= cell;
-      ++c.guardedCutting;
+
+  [[gnu::always_inline]] void GuardedPlaces() {
+    const Bits guardedPlaces =
+        spare_.leftOver & (spare_.cells << kStride) & (spare_.cells >> kStride);
+    for (Bits m = guardedPlaces; m != 0; m &= m - 1) {
+      const int b = LowestBit(m);
+      const auto i = static_cast<std::size_t>(CellY(b)) + 1;
+      const unsigned cell = 1u << CellX(b);
+      const unsigned near = cell | (cell << 1) | (cell >> 1);
+      if (((taken_[i - 1] | taken_[i] | taken_[i + 1]) & near) != 0)
+        continue;
+      taken_[i - 1] |= near;
+      taken_[i] |= near;
+      taken_[i + 1] |= near;
+      ++c_.guarded;
+      if ((Cutting(a_[i - 1], cut_[i - 1]) & Cutting(a_[i + 1], cut_[i + 1]) & cell) != 0) {
+        cut_[i - 1] |= cell;
+        cut_[i + 1] |= cell;
+        ++c_.guardedCutting;
+        if constexpr (kFootprint) {
+          fp_->guardedCutting[i - 1] |= cell;
+          fp_->guardedCutting[i + 1] |= cell;
+        }
+      }
       if constexpr (kFootprint) {
-        fp->guardedCutting[i - 1] |= cell;
-        fp->guardedCutting[i + 1] |= cell;
+        fp_->guarded[i - 1] |= cell;
+        fp_->guarded[i + 1] |= cell;
       }
     }
-    if constexpr (kFootprint) {
-      fp->guarded[i - 1] |= cell;
-      fp->guarded[i + 1] |= cell;
-    }
   }
-  // Pairs of rows that may still hold a placement, bit i for rows i and i + 1: those with
-  // spare cells one above the other. A pair that has none left stays out.
-  unsigned open = OccupiedRows(VerticalPairs(spareCells)) << kFirstRow;
+
   // Pair by pair of rows from the top, the half boxes, then the placements that cut both
   // rows, then those that cut one; each from the left, skipping the cells next to one chosen
   // before. (All pairs' placements that cut both rows before any that cut one made the
   // searches of the 8 by 8 boards 5-7% larger. Half boxes after the placements that cut both
-  // rows are mostly taken by those, and the 8 by 8 search grows by 70%.)
-  for (unsigned rows = open; rows != 0; rows &= rows - 1) {
-    const auto i = static_cast<std::size_t>(std::countr_zero(rows));
-    unsigned top = taken[i];
-    unsigned bottom = taken[i + 1];
-    unsigned m = spare[i] & spare[i + 1] & ~top & ~bottom;
-    if (m == 0) {
-      open &= ~(1u << i);
-      continue;
+  // rows are mostly taken by those, and the 8 by 8 search grows by 70%.) Pairs of rows that
+  // may still hold a placement are kept in `open_`, bit i for rows i and i + 1: those with
+  // spare cells one above the other. A pair that has none left stays out.
+  [[gnu::always_inline]] void CuttingPlacements() {
+    open_ = OccupiedRows(VerticalPairs(spare_.cells)) << kFirstRow;
+    const Rows& spare = spare_.rows;
+    for (unsigned rows = open_; rows != 0; rows &= rows - 1) {
+      const auto i = static_cast<std::size_t>(std::countr_zero(rows));
+      unsigned top = taken_[i];
+      unsigned bottom = taken_[i + 1];
+      if ((spare[i] & spare[i + 1] & ~top & ~bottom) == 0) {
+        open_ &= ~(1u << i);
+        continue;
+      }
+      HalfBoxes(i, top, bottom);
+      unsigned m = spare[i] & spare[i + 1] & ~top & ~bottom;
+      unsigned cutsTop = Cutting(a_[i], cut_[i]);
+      unsigned cutsBottom = Cutting(a_[i + 1], cut_[i + 1]);
+      Choose<true>(i, m, top, bottom, cutsTop, cutsBottom);
+      m = spare[i] & spare[i + 1] & ~top & ~bottom;
+      Choose<false>(i, m, top, bottom, cutsTop, cutsBottom);
+      taken_[i] = top;
+      taken_[i + 1] = bottom;
+      if ((spare[i] & spare[i + 1] & ~top & ~bottom) == 0)
+        open_ &= ~(1u << i);
     }
-    // Half boxes first, by the column on the open side: its neighbour on the shut side is
-    // empty in both rows and the cell beyond is empty in neither. (The cells of boxes are
-    // taken already.) A cell beyond the board counts as shut.
-    const unsigned both = a[i] & a[i + 1];
-    const unsigned shut = ~(a[i] | a[i + 1]);
+  }
+
+  // Then the others: from the left, every cell that does not lie next to one chosen.
+  [[gnu::always_inline]] void LoosePlacements() {
+    const RowTables& t = kRowTables;
+    const Rows& spare = spare_.rows;
+    for (unsigned rows = open_; rows != 0; rows &= rows - 1) {
+      const auto i = static_cast<std::size_t>(std::countr_zero(rows));
+      const unsigned chosen = t.alternate[spare[i] & spare[i + 1] & ~taken_[i] & ~taken_[i + 1]];
+      const unsigned near = chosen | (chosen << 1) | (chosen >> 1);
+      taken_[i] |= near;
+      taken_[i + 1] |= near;
+      Share(1, t.cells[chosen], i, chosen);
+    }
+  }
+
+  // Last, the edges, on unsafe cells neither used nor next to one used in the row.
+  [[gnu::always_inline]] void Edges() {
+    for (Bits m = spare_.edges & ~BitsOf(taken_); m != 0; m &= m - 1) {
+      const int b = LowestBit(m);
+      const auto i = static_cast<std::size_t>(CellY(b)) + 1;
+      const unsigned cell = 1u << CellX(b);
+      if ((taken_[i] & cell) != 0 || (Cutting(a_[i], cut_[i]) & cell) == 0)
+        continue;
+      const unsigned near = cell | (cell << 1) | (cell >> 1);
+      taken_[i] |= near;
+      Share(1, 1, i, cell, false);
+      cut_[i] |= cell;
+    }
+  }
+
+  // A placement worth w counts in each of the first w layers.
+  [[gnu::always_inline]] Contested Result() {
+    for (int w = 3; w >= 0; --w) {
+      const auto n = static_cast<std::size_t>(w);
+      c_.layers[n] = byWorth_[n + 1] + (w < 3 ? c_.layers[n + 1] : 0);
+    }
+    return c_;
+  }
+
+ private:
+  // Counts `n` shared placements worth `worth` each, on the cells `on` of row i and, but for
+  // the edges, of row i + 1.
+  [[gnu::always_inline]] void Share(int worth, int n, std::size_t i, unsigned on,
+                                    bool twoRows = true) {
+    byWorth_[static_cast<std::size_t>(worth)] += n;
+    if constexpr (kFootprint) {
+      Rows& marks = fp_->worth[static_cast<std::size_t>(worth - 1)];
+      marks[i] |= on;
+      if (twoRows)
+        marks[i + 1] |= on;
+    }
+  }
+
+  // The half boxes of rows i and i + 1, by the column on the open side: its neighbour on the
+  // shut side is empty in both rows and the cell beyond is empty in neither. (The cells of
+  // boxes are taken already.) A cell beyond the board counts as shut.
+  [[gnu::always_inline]] void HalfBoxes(std::size_t i, unsigned& top, unsigned& bottom) {
+    const unsigned m = spare_.rows[i] & spare_.rows[i + 1] & ~top & ~bottom;
+    const unsigned both = a_[i] & a_[i + 1];
+    const unsigned shut = ~(a_[i] | a_[i + 1]);
     const unsigned shutRight = both & (both >> 1) & (shut >> 2);
     const unsigned shutLeft = both & (both << 1) & ((shut << 2) | 3u);
     for (unsigned h = (shutRight | shutLeft) & m; h != 0; h &= h - 1) {
@@ -174,78 +251,70 @@ Contested ContestedOf(const Rows& a, Bits cells, Footprint* fp = nullptr) {
       const unsigned other = (shutRight & cell) != 0 ? cell << 1 : cell >> 1;
       if (((top | bottom) & (cell | other)) != 0)
         continue;
-      const bool cutsTop = (Cutting(a[i], cut[i]) & cell) != 0;
-      const bool cutsBottom = (Cutting(a[i + 1], cut[i + 1]) & cell) != 0;
+      const bool cutsTop = (Cutting(a_[i], cut_[i]) & cell) != 0;
+      const bool cutsBottom = (Cutting(a_[i + 1], cut_[i + 1]) & cell) != 0;
       if (cutsTop)
-        cut[i] |= cell;
+        cut_[i] |= cell;
       if (cutsBottom)
-        cut[i + 1] |= cell;
+        cut_[i + 1] |= cell;
       const unsigned near = cell | (cell << 1) | (cell >> 1);
       top |= near;
       bottom |= near;
-      share(2 + (cutsTop ? 1 : 0) + (cutsBottom ? 1 : 0), 1, i, cell | other);
+      Share(2 + (cutsTop ? 1 : 0) + (cutsBottom ? 1 : 0), 1, i, cell | other);
     }
-    m = spare[i] & spare[i + 1] & ~top & ~bottom;
-    unsigned cutsTop = Cutting(a[i], cut[i]);
-    unsigned cutsBottom = Cutting(a[i + 1], cut[i + 1]);
-    // (Made twice from one template: the choices inside fold away.)
-    auto choose = [&]<bool twice>() {
-      for (;;) {
-        const unsigned fit = m & (twice ? cutsTop & cutsBottom : cutsTop | cutsBottom);
-        if (fit == 0)
-          break;
-        const unsigned cell = fit & (~fit + 1);
-        const bool onTop = (cutsTop & cell) != 0;
-        if (twice || onTop) {
-          cut[i] |= cell;
-          cutsTop = Cutting(a[i], cut[i]);
-        }
-        if (twice || !onTop) {
-          cut[i + 1] |= cell;
-          cutsBottom = Cutting(a[i + 1], cut[i + 1]);
-        }
-        const unsigned near = cell | (cell << 1) | (cell >> 1);
-        top |= near;
-        bottom |= near;
-        share(twice ? 3 : 2, 1, i, cell);
-        m &= ~((cell << 2) - 1);  // the cells to its right, beyond its neighbour
+  }
+
+  // The placements of rows i and i + 1 among the cells `m` that cut both rows (kTwice) or
+  // either; `cutsTop` and `cutsBottom` follow what each choice cuts. (A template: the choices
+  // inside fold away.)
+  template <bool kTwice>
+  [[gnu::always_inline]] void Choose(std::size_t i, unsigned m, unsigned& top, unsigned& bottom,
+                                     unsigned& cutsTop, unsigned& cutsBottom) {
+    for (;;) {
+      const unsigned fit = m & (kTwice ? cutsTop & cutsBottom : cutsTop | cutsBottom);
+      if (fit == 0)
+        break;
+      const unsigned cell = fit & (~fit + 1);
+      const bool onTop = (cutsTop & cell) != 0;
+      if (kTwice || onTop) {
+        cut_[i] |= cell;
+        cutsTop = Cutting(a_[i], cut_[i]);
       }
-    };
-    choose.template operator()<true>();
-    m = spare[i] & spare[i + 1] & ~top & ~bottom;
-    choose.template operator()<false>();
-    taken[i] = top;
-    taken[i + 1] = bottom;
-    if ((spare[i] & spare[i + 1] & ~top & ~bottom) == 0)
-      open &= ~(1u << i);
+      if (kTwice || !onTop) {
+        cut_[i + 1] |= cell;
+        cutsBottom = Cutting(a_[i + 1], cut_[i + 1]);
+      }
+      const unsigned near = cell | (cell << 1) | (cell >> 1);
+      top |= near;
+      bottom |= near;
+      Share(kTwice ? 3 : 2, 1, i, cell);
+      m &= ~((cell << 2) - 1);  // the cells to its right, beyond its neighbour
+    }
   }
-  // Then the others: from the left, every cell that does not lie next to one chosen.
-  for (unsigned rows = open; rows != 0; rows &= rows - 1) {
-    const auto i = static_cast<std::size_t>(std::countr_zero(rows));
-    const unsigned chosen = t.alternate[spare[i] & spare[i + 1] & ~taken[i] & ~taken[i + 1]];
-    const unsigned near = chosen | (chosen << 1) | (chosen >> 1);
-    taken[i] |= near;
-    taken[i + 1] |= near;
-    share(1, t.cells[chosen], i, chosen);
-  }
-  // Last, the edges, on unsafe cells neither used nor next to one used in the row.
-  for (Bits m = edges & ~BitsOf(taken); m != 0; m &= m - 1) {
-    const int b = LowestBit(m);
-    const auto i = static_cast<std::size_t>(CellY(b)) + 1;
-    const unsigned cell = 1u << CellX(b);
-    if ((taken[i] & cell) != 0 || (Cutting(a[i], cut[i]) & cell) == 0)
-      continue;
-    const unsigned near = cell | (cell << 1) | (cell >> 1);
-    taken[i] |= near;
-    share(1, 1, i, cell, false);
-    cut[i] |= cell;
-  }
-  // A placement worth w counts in each of the first w layers.
-  for (int w = 3; w >= 0; --w) {
-    const auto n = static_cast<std::size_t>(w);
-    c.layers[n] = byWorth[n + 1] + (w < 3 ? c.layers[n + 1] : 0);
-  }
-  return c;
+
+  const Rows& a_;
+  Footprint* fp_;
+  const SpareCells spare_;
+  Contested c_;
+  Rows taken_{};  // cells used, with their neighbours in the row
+  Rows cut_{};    // cells that take room from the opponent: of guarded places and cutting ones
+  std::array<int, 5> byWorth_{};  // how many shared placements are worth 1, 2, 3 and 4
+  unsigned open_ = 0;
+};
+
+// The count of the side that places vertically in `a`, whose cells, in one word, are `cells`;
+// where kFootprint, it also marks in `fp` where its contested placements lie. (Made twice
+// from one template: the count without the footprint, which most callers want, does not test
+// for it at every placement it chooses.)
+template <bool kFootprint = false>
+Contested ContestedOf(const Rows& a, Bits cells, Footprint* fp = nullptr) {
+  ContestedCount<kFootprint> count(a, cells, fp);
+  count.Boxes(cells);
+  count.GuardedPlaces();
+  count.CuttingPlacements();
+  count.LoosePlacements();
+  count.Edges();
+  return count.Result();
 }
 
 // What a side with `safe` safe placements and the contested ones `c` is sure of, moving

@@ -171,7 +171,7 @@ class alignas(64) FixedSearch {
   // mover's side. Positions that differ only in such parts, and not in what they are worth
   // together, share one table entry. As the position before had none left, a new one can
   // only lie next to the placement just made.
-  static void LeaveOutOneSidedParts(Node& n) {
+  [[gnu::always_inline]] static void LeaveOutOneSidedParts(Node& n) {
     if (!MayBeOneSided(n.a, n.placed))
       return;
     const Bits mine = OneSided(n.a, kStride);
@@ -182,7 +182,7 @@ class alignas(64) FixedSearch {
   }
 
   // The views of both sides.
-  static void CountBothSides(Node& n) {
+  [[gnu::always_inline]] static void CountBothSides(Node& n) {
     const Rows rowsA = RowsOf(n.a);
     const Rows rowsB = RowsOf(n.b);
     n.aloneA = AloneRowsOf(rowsA);
@@ -193,7 +193,7 @@ class alignas(64) FixedSearch {
 
   // Works out the counts of the position after placement i, keeps those that Settles needs,
   // and gives the placement's score in the search order: the higher the sooner.
-  static int CountAfter(Node& n, int i) {
+  [[gnu::always_inline]] static int CountAfter(Node& n, int i) {
     const auto x = static_cast<std::size_t>(CellX(i));
     const auto y = static_cast<std::size_t>(CellY(i));
     const OwnMoveChange change = ChangeOfOwnMove(n.me, n.aloneB, x, y);
@@ -234,7 +234,7 @@ class alignas(64) FixedSearch {
   // The placements that last won at this depth often win here too, and trying them first
   // spares working out all the others. Not at the root, whose answer stays the same. The
   // killer that settles the position by the counts, or -1.
-  static int KillerSettles(Node& n, const Killers& killers) {
+  [[gnu::always_inline]] static int KillerSettles(Node& n, const Killers& killers) {
     if (n.ply == 0 || n.likelyLost)
       return -1;
     for (const int k : killers) {
@@ -253,7 +253,7 @@ class alignas(64) FixedSearch {
   // placements. (Whether the mover outlasts the opponent is not asked: where no killer wins,
   // that count hardly ever settled a position that the placements asked below did not, and
   // it cost one count in twenty.)
-  static bool OpponentOutlasts(const Node& n) {
+  [[gnu::always_inline]] static bool OpponentOutlasts(const Node& n) {
     return !n.asked && n.me.room + n.offset - n.them.safe <= kPositionLongShot &&
            Outlasts(n.them.a, n.b, n.them.safe - n.offset, n.me.room);
   }
@@ -264,7 +264,8 @@ class alignas(64) FixedSearch {
   // leaves the mover many safe placements short it hardly ever settles anything either. The
   // placements not asked are left to the positions after them, which ask only if the search
   // gets there. In a position likely lost the placements are only put in order.
-  static int FirstPlacementSettles(Node& n, Bits searched, PlacementQueue& queue) {
+  [[gnu::always_inline]] static int FirstPlacementSettles(Node& n, Bits searched,
+                                                          PlacementQueue& queue) {
     for (Bits m = searched; m != 0; m &= m - 1) {
       const int i = LowestBit(m);
       queue.Add(i, CountAfter(n, i));
@@ -280,8 +281,8 @@ class alignas(64) FixedSearch {
 
   // Searches the position after each placement `searched` in the order of `queue`, until one
   // leaves the opponent lost; stores the verdict and whether the mover wins.
-  bool SearchPlacements(Node& n, Killers& killers, PlacementQueue& queue, Bits searched,
-                        Bits testedReplies) {
+  [[gnu::always_inline]] bool SearchPlacements(Node& n, Killers& killers, PlacementQueue& queue,
+                                               Bits searched, Bits testedReplies) {
     const std::int64_t before = budget_.Nodes();
     const int count = queue.Count();
     // The table entries of the positions after each placement are loaded all together.
@@ -333,7 +334,7 @@ class alignas(64) FixedSearch {
 
   // The position after the mover's placement on cells i and i + kStride, seen from the
   // opponent, who moves next. `likelyLost`: see Position.
-  static Position After(const Node& n, int i, bool likelyLost) {
+  [[gnu::always_inline]] static Position After(const Node& n, int i, bool likelyLost) {
     const int j = i + kStride;
     const int ti = kKeys.transposed[i];
     const int tj = kKeys.transposed[j];

@@ -58,7 +58,8 @@ inline const RowTables& TheRowTables() {
 
 // The least of the four images of a region, given in the top left corner as `h` rows of
 // width `w`, under the mirror images left-right and up-down.
-inline Bits LeastMirrorImage(const std::array<unsigned, kMaxSide>& rows, int w, int h) {
+[[gnu::noinline]] inline Bits LeastMirrorImage(const std::array<unsigned, kMaxSide>& rows, int w,
+                                               int h) {
   const RowTables& t = TheRowTables();
   Bits plain = 0;
   Bits mirrored = 0;

@@ -370,60 +370,19 @@ class alignas(64) FreeSearch {
   // shown lost for the opponent; it is searched until that is no longer so by a margin, or
   // until the position as a whole reaches a limit.
   void Deepen(Node& n, ProofNumbers limits) {
-    Child& c = n.position;
-    if (!FoldValues(c.large, c.heap))
-      return;
-    if (c.large.count == 0) {
-      n.numbers = ProofNumbers::SettledAs(c.heap != 0);
-      return;
-    }
-    const Bits region = c.large.region[0];
-    if (PopCount(region) < proofCells_) {
-      const bool wins = Wins(c.large, c.heap);
-      if (!budget_->Expired())
-        n.numbers = ProofNumbers::SettledAs(wins);
-      return;
-    }
-    if (const int known = Known(region, c.heap); known >= 0) {
-      n.numbers = ProofNumbers::SettledAs(known != 0);
-      return;
-    }
-    if (budget_->Tick())
-      return;
-    if (c.heap == 0) {
-      if (const Symmetry s = HalfTurnSymmetry(region); s != Symmetry::kNone) {
-        records_.Store(region, 0, s == Symmetry::kFirstWins);
-        n.numbers = ProofNumbers::SettledAs(s == Symmetry::kFirstWins);
-        return;
-      }
-    }
     std::vector<Child> replies;
-    if (Replies(c.large, c.heap, replies)) {
-      records_.Store(region, c.heap, true);
-      n.numbers = ProofNumbers::SettledAs(true);
+    if (SettledAtOnce(n, replies))
       return;
-    }
+    const Child& c = n.position;
+    const Bits region = c.large.region[0];
     std::vector<Node> children(replies.size());
     for (std::size_t k = 0; k < replies.size(); ++k) {
       children[k].position = replies[k];
       Estimate(children[k]);
     }
     for (;;) {
-      // The mover wins through any reply lost for the opponent, and loses only if all are won.
-      ProofNumbers now{ProofNumbers::kNever, 0};
-      std::uint32_t runnerUp = ProofNumbers::kNever;
-      Node* best = nullptr;
-      for (Node& child : children) {
-        const std::uint32_t d = child.numbers.disproof;
-        if (d < now.proof || (lastAmongEquals_ && d == now.proof && best != nullptr)) {
-          runnerUp = now.proof;
-          now.proof = d;
-          best = &child;
-        } else if (d < runnerUp) {
-          runnerUp = d;
-        }
-        now.disproof = std::min(ProofNumbers::kNever - 1, now.disproof + child.numbers.proof);
-      }
+      const Choice choice = MostProvingReply(children);
+      const ProofNumbers& now = choice.numbers;
       if (now.Settled()) {
         records_.Store(region, c.heap, now.proof == 0);
         n.numbers = ProofNumbers::SettledAs(now.proof == 0);
@@ -440,14 +399,80 @@ class alignas(64) FreeSearch {
       const ProofNumbers childLimits{
           static_cast<std::uint32_t>(std::min<std::uint64_t>(
               ProofNumbers::kNever,
-              std::uint64_t{limits.disproof} - now.disproof + best->numbers.proof)),
-          std::min(limits.proof,
-                   static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                       ProofNumbers::kNever, std::uint64_t{runnerUp} + runnerUp / 4 + 1)))};
-      Deepen(*best, childLimits);
+              std::uint64_t{limits.disproof} - now.disproof + choice.best->numbers.proof)),
+          std::min(limits.proof, static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                     ProofNumbers::kNever,
+                                     std::uint64_t{choice.runnerUp} + choice.runnerUp / 4 + 1)))};
+      Deepen(*choice.best, childLimits);
       if (budget_->Expired())
         return;
     }
+  }
+
+  // Whether node `n` is settled (or the budget spent) without a look at its replies one by
+  // one: by the values of its regions, a search of a region too small for proof numbers, the
+  // records, the symmetry of a lone region, or a reply known lost for the opponent. Otherwise
+  // `replies` holds the replies to look at.
+  bool SettledAtOnce(Node& n, std::vector<Child>& replies) {
+    Child& c = n.position;
+    if (!FoldValues(c.large, c.heap))
+      return true;
+    if (c.large.count == 0) {
+      n.numbers = ProofNumbers::SettledAs(c.heap != 0);
+      return true;
+    }
+    const Bits region = c.large.region[0];
+    if (PopCount(region) < proofCells_) {
+      const bool wins = Wins(c.large, c.heap);
+      if (!budget_->Expired())
+        n.numbers = ProofNumbers::SettledAs(wins);
+      return true;
+    }
+    if (const int known = Known(region, c.heap); known >= 0) {
+      n.numbers = ProofNumbers::SettledAs(known != 0);
+      return true;
+    }
+    if (budget_->Tick())
+      return true;
+    if (c.heap == 0) {
+      if (const Symmetry s = HalfTurnSymmetry(region); s != Symmetry::kNone) {
+        records_.Store(region, 0, s == Symmetry::kFirstWins);
+        n.numbers = ProofNumbers::SettledAs(s == Symmetry::kFirstWins);
+        return true;
+      }
+    }
+    if (Replies(c.large, c.heap, replies)) {
+      records_.Store(region, c.heap, true);
+      n.numbers = ProofNumbers::SettledAs(true);
+      return true;
+    }
+    return false;
+  }
+
+  // The proof numbers of a node from those of its replies, the reply that comes nearest to
+  // proving the mover's win, and the disproof of the next nearest.
+  struct Choice {
+    ProofNumbers numbers{ProofNumbers::kNever, 0};
+    std::uint32_t runnerUp = ProofNumbers::kNever;
+    Node* best = nullptr;
+  };
+
+  // The mover wins through any reply lost for the opponent, and loses only if all are won.
+  Choice MostProvingReply(std::vector<Node>& children) const {
+    Choice choice;
+    ProofNumbers& now = choice.numbers;
+    for (Node& child : children) {
+      const std::uint32_t d = child.numbers.disproof;
+      if (d < now.proof || (lastAmongEquals_ && d == now.proof && choice.best != nullptr)) {
+        choice.runnerUp = now.proof;
+        now.proof = d;
+        choice.best = &child;
+      } else if (d < choice.runnerUp) {
+        choice.runnerUp = d;
+      }
+      now.disproof = std::min(ProofNumbers::kNever - 1, now.disproof + child.numbers.proof);
+    }
+    return choice;
   }
 
   int smallRegion_;
@@ -465,42 +490,141 @@ class alignas(64) FreeSearch {
   ProofTable proofs_;
 };
 
+// The memory of the tables of `searches` searches of `bits` that share one record table.
+std::size_t FreeTableBytes(int bits, int searches) {
+  return RecordTable::BytesAt(bits - 1) +
+         FreeSearch::BytesAt(bits) * static_cast<std::size_t>(searches);
+}
+
+// The shared records and the first search, with the largest tables that fit and that the
+// system gives. Small positions need small tables, which cost little to clear.
+struct FreeTables {
+  std::optional<RecordTable> records;
+  std::optional<FreeSearch> search;
+  int bits = 0;
+};
+
+void MakeTables(FreeTables& t, Bits empty, int searches, SearchBudget& budget,
+                const SearchOptions& options) {
+  constexpr int kSmallestBits = 10;
+  const int preferred = std::clamp(PopCount(empty) - 4, kSmallestBits, 22);
+  const std::size_t bound = options.tableBytes > 0
+                                ? options.tableBytes
+                                : TableMemoryBound(FreeTableBytes(preferred, searches));
+  t.bits = FittingTableBits(preferred, kSmallestBits, bound,
+                            [&](int bits) { return FreeTableBytes(bits, searches); });
+  for (;; --t.bits) {
+    try {
+      t.records.emplace(t.bits - 1);
+      t.search.emplace(budget, *t.records, t.bits, options.smallRegionCells, options.proofCells);
+      return;
+    } catch (const std::bad_alloc&) {
+      t.search.reset();
+      t.records.reset();
+      if (t.bits == kSmallestBits)
+        throw TablesRefused(FreeTableBytes(t.bits, 1));
+    }
+  }
+}
+
+// Whether the mover wins `large` beside `heap`, by `t.search` alone or, with `twoThreads`,
+// together with a second search of the same position, which takes the last of equally
+// promising replies where the first takes the first: the two go different ways and share what
+// they settle. Whichever settles the position first stops the other. Without the memory for
+// its tables or a thread to run on, or should it fail, the first search goes on alone.
+// Meaningless once `budget` has expired; `tableBytes` grows by the second search's tables.
+bool ProveWithHelper(FreeTables& t, const LargeRegions& large, int heap, bool twoThreads,
+                     SearchBudget& budget, const SearchOptions& options, std::size_t& tableBytes) {
+  FreeSearch& search = *t.search;
+  std::atomic<bool> settled = false;
+  const double limit = budget.Limit();
+  SearchBudget mainBudget(limit, &settled, 0, budget.Progress());
+  SearchBudget helperBudget(limit, &settled, 0, budget.Progress());
+  std::optional<FreeSearch> helper;
+  if (twoThreads) {
+    try {
+      helper.emplace(helperBudget, *t.records, t.bits, options.smallRegionCells,
+                     options.proofCells);
+      tableBytes = FreeTableBytes(t.bits, 2);
+    } catch (const std::bad_alloc&) {
+      helper.reset();
+    }
+  }
+  if (!helper)
+    return search.Prove(large, heap);
+  helper->TakeLastAmongEquals();
+  bool helperWins = false;
+  bool helperDone = false;
+  HelperThread other(settled, [&] {
+    helperWins = helper->Prove(large, heap);
+    helperDone = !helperBudget.Expired();
+    if (helperDone)
+      settled = true;
+  });
+  search.UseBudget(mainBudget);
+  const bool wins = search.Prove(large, heap);
+  const bool mainDone = !mainBudget.Expired();
+  if (mainDone)
+    settled = true;
+  other.Join();
+  if (other.Failed())
+    helperDone = false;
+  search.UseBudget(budget);
+  budget.AddNodes(mainBudget.Nodes() + helperBudget.Nodes());
+  if (mainDone)
+    return wins;
+  if (!helperDone)
+    budget.Expire();
+  return helperWins;
+}
+
+// A winning placement in a won position `empty`: one that leaves a position lost for the
+// opponent, which the search has settled and left in the tables. Placements that leave the
+// same position are looked at once. Should the tables have lost it, a second pass searches
+// each placement again.
+void FindWinningPlacement(FreeSearch& search, Bits empty, SearchBudget& budget,
+                          CoreAnswer& answer) {
+  std::vector<FreeSearch::Child> children;
+  std::vector<std::pair<int, bool>> placements;
+  std::vector<std::uint64_t> keys;
+  ForEachPlacement(empty, [&](int cell, bool vertical, Bits pair) {
+    FreeSearch::Child c;
+    if (!search.Leave(empty & ~pair, c))
+      return;
+    const std::uint64_t key = FreeSearch::OutcomeKey(c.large, c.heap);
+    if (std::find(keys.begin(), keys.end(), key) != keys.end())
+      return;
+    keys.push_back(key);
+    children.push_back(c);
+    placements.emplace_back(cell, vertical);
+  });
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t k = 0; k < children.size(); ++k) {
+      const bool lost = pass == 0 ? search.KnownLost(children[k])
+                                  : !search.Prove(children[k].large, children[k].heap);
+      if (budget.Expired())
+        return;
+      if (lost) {
+        answer.outcome = Outcome::kMoverWins;
+        answer.moveCell = placements[k].first;
+        answer.moveVertical = placements[k].second;
+        return;
+      }
+    }
+  }
+  // Not reached for a sound search: a won position has a winning placement.
+}
+
 }  // namespace
 
 CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& options) {
   const bool twoThreads =
       PopCount(empty) >= options.freeHelperCells && std::thread::hardware_concurrency() > 1;
-  // Small positions need small tables, which cost little to clear.
-  constexpr int kSmallestBits = 10;
-  auto bytesAt = [](int bits, int searches) {
-    return RecordTable::BytesAt(bits - 1) +
-           FreeSearch::BytesAt(bits) * static_cast<std::size_t>(searches);
-  };
-  const int searches = twoThreads ? 2 : 1;
-  const int preferred = std::clamp(PopCount(empty) - 4, kSmallestBits, 22);
-  const std::size_t bound =
-      options.tableBytes > 0 ? options.tableBytes : TableMemoryBound(bytesAt(preferred, searches));
-  int tableBits = FittingTableBits(preferred, kSmallestBits, bound,
-                                   [&](int bits) { return bytesAt(bits, searches); });
-  std::optional<RecordTable> recordSlot;
-  std::optional<FreeSearch> searchSlot;
-  for (;; --tableBits) {
-    try {
-      recordSlot.emplace(tableBits - 1);
-      searchSlot.emplace(budget, *recordSlot, tableBits, options.smallRegionCells,
-                         options.proofCells);
-      break;
-    } catch (const std::bad_alloc&) {
-      searchSlot.reset();
-      recordSlot.reset();
-      if (tableBits == kSmallestBits)
-        throw TablesRefused(bytesAt(tableBits, 1));
-    }
-  }
-  RecordTable& records = *recordSlot;
-  FreeSearch& search = *searchSlot;
+  FreeTables tables;
+  MakeTables(tables, empty, twoThreads ? 2 : 1, budget, options);
+  FreeSearch& search = *tables.search;
   CoreAnswer answer;
-  answer.tableBytes = bytesAt(tableBits, 1);
+  answer.tableBytes = FreeTableBytes(tables.bits, 1);
   Bits centre = 0;
   if (const Symmetry s = HalfTurnSymmetry(empty, &centre); s != Symmetry::kNone) {
     budget.Tick();  // the one position looked at
@@ -521,95 +645,16 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
     answer.outcome = Outcome::kMoverLoses;
     return answer;
   }
-  bool wins = false;
-  // A second search of the same position, which takes the last of equally promising replies
-  // where the first takes the first: the two go different ways and share what they settle.
-  // Whichever settles the position first stops the other. Without the memory for its tables
-  // or a thread to run on, or should it fail, the first search goes on alone.
-  std::atomic<bool> settled = false;
-  const double limit = budget.Limit();
-  SearchBudget mainBudget(limit, &settled, 0, budget.Progress());
-  SearchBudget helperBudget(limit, &settled, 0, budget.Progress());
-  std::optional<FreeSearch> helper;
-  if (twoThreads) {
-    try {
-      helper.emplace(helperBudget, records, tableBits, options.smallRegionCells,
-                     options.proofCells);
-      answer.tableBytes = bytesAt(tableBits, 2);
-    } catch (const std::bad_alloc&) {
-      helper.reset();
-    }
-  }
-  if (!helper) {
-    wins = search.Prove(large, heap);
-  } else {
-    helper->TakeLastAmongEquals();
-    bool helperWins = false;
-    bool helperDone = false;
-    HelperThread other(settled, [&] {
-      helperWins = helper->Prove(large, heap);
-      helperDone = !helperBudget.Expired();
-      if (helperDone)
-        settled = true;
-    });
-    search.UseBudget(mainBudget);
-    wins = search.Prove(large, heap);
-    const bool mainDone = !mainBudget.Expired();
-    if (mainDone)
-      settled = true;
-    other.Join();
-    if (other.Failed())
-      helperDone = false;
-    search.UseBudget(budget);
-    budget.AddNodes(mainBudget.Nodes() + helperBudget.Nodes());
-    if (!mainDone) {
-      if (!helperDone) {
-        budget.Expire();
-        return answer;
-      }
-      wins = helperWins;
-    }
-  }
+  const bool wins =
+      ProveWithHelper(tables, large, heap, twoThreads, budget, options, answer.tableBytes);
   if (budget.Expired())
     return answer;
   if (!wins) {
     answer.outcome = Outcome::kMoverLoses;
     return answer;
   }
-
-  // A winning placement: one that leaves a position lost for the opponent, which the search
-  // has settled and left in the tables. Placements that leave the same position are looked at
-  // once.
-  std::vector<FreeSearch::Child> children;
-  std::vector<std::pair<int, bool>> placements;
-  std::vector<std::uint64_t> keys;
-  ForEachPlacement(empty, [&](int cell, bool vertical, Bits pair) {
-    FreeSearch::Child c;
-    if (!search.Leave(empty & ~pair, c))
-      return;
-    const std::uint64_t key = FreeSearch::OutcomeKey(c.large, c.heap);
-    if (std::find(keys.begin(), keys.end(), key) != keys.end())
-      return;
-    keys.push_back(key);
-    children.push_back(c);
-    placements.emplace_back(cell, vertical);
-  });
-  for (int pass = 0; pass < 2; ++pass) {
-    for (std::size_t k = 0; k < children.size(); ++k) {
-      // Should the tables have lost it, the second pass searches each placement again.
-      const bool lost = pass == 0 ? search.KnownLost(children[k])
-                                  : !search.Prove(children[k].large, children[k].heap);
-      if (budget.Expired())
-        return answer;
-      if (lost) {
-        answer.outcome = Outcome::kMoverWins;
-        answer.moveCell = placements[k].first;
-        answer.moveVertical = placements[k].second;
-        return answer;
-      }
-    }
-  }
-  return answer;  // unreachable for a sound search: a won position has a winning placement
+  FindWinningPlacement(search, empty, budget, answer);
+  return answer;
 }
 
 }  // namespace tatayoko::solver

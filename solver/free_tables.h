@@ -20,7 +20,7 @@ class ValueCache {
       : slots_(std::size_t{1} << bits), mask_((std::size_t{1} << bits) - 1) {}
   static std::size_t BytesAt(int bits) { return (std::size_t{1} << bits) * sizeof(Bits); }
 
-  int Find(Bits region) const {
+  [[gnu::always_inline]] int Find(Bits region) const {
     const std::size_t h = HashBits(region) & mask_;
     for (std::size_t k = 0; k < kProbe; ++k) {
       const Bits s = slots_[(h + k) & mask_];

@@ -18,6 +18,7 @@
 
 #include "game/settings.h"
 #include "solver/search_core.h"
+#include "solver/threads.h"
 #include "solver/solver.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
