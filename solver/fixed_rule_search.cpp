@@ -397,33 +397,66 @@ std::uint64_t PositionKey(Bits start, Bits position) {
   return CanonicalKey(HashOf(position, FrameKeys(start)));
 }
 
-CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
-                          const SearchOptions& options) {
-  const Bits a = verticalToMove ? empty : Transpose(empty);
-  const Bits b = Transpose(a);
-  // The table grows with the board, to 16 million buckets for 81 cells. One much larger than
-  // the search needs spreads the entries it reads over more memory: the 8 by 8 boards take
-  // 3-8% longer with 4 million buckets than with 1 million, for 0.5% fewer positions.
-  // On the empty 9 by 9 board about 40% of the time per position goes to reading this table
-  // (a 1 MB table takes 45% less time per position). A second table of 4 to 32 MB, in the
-  // processor's cache, for the positions of up to 36 to 60 empty cells took 6-12% less time
-  // per position but searched 4-9% more of them, and the whole search was no faster.
+namespace {
+
+// The table of solved positions for a search of `empty`. It grows with the board, to 16
+// million buckets for 81 cells. One much larger than the search needs spreads the entries it
+// reads over more memory: the 8 by 8 boards take 3-8% longer with 4 million buckets than with
+// 1 million, for 0.5% fewer positions. On the empty 9 by 9 board about 40% of the time per
+// position goes to reading this table (a 1 MB table takes 45% less time per position). A
+// second table of 4 to 32 MB, in the processor's cache, for the positions of up to 36 to 60
+// empty cells took 6-12% less time per position but searched 4-9% more of them, and the whole
+// search was no faster.
+int MakeTable(std::optional<TranspositionTable>& table, Bits empty, const SearchOptions& options) {
   constexpr int kSmallestBits = 10;
   const int preferred = std::clamp(PopCount(empty) / 4 + 4, kSmallestBits, 24);
   const std::size_t bound = options.tableBytes > 0
                                 ? options.tableBytes
                                 : TableMemoryBound(TranspositionTable::BytesAt(preferred));
-  int bits = FittingTableBits(preferred, kSmallestBits, bound, TranspositionTable::BytesAt);
-  std::optional<TranspositionTable> tableSlot;
-  for (;; --bits) {
+  for (int bits = FittingTableBits(preferred, kSmallestBits, bound, TranspositionTable::BytesAt);;
+       --bits) {
     try {
-      tableSlot.emplace(bits);
-      break;
+      table.emplace(bits);
+      return bits;
     } catch (const std::bad_alloc&) {
       if (bits == kSmallestBits)
         throw TablesRefused(TranspositionTable::BytesAt(bits));
     }
   }
+}
+
+// When the counts found the win of the mover, placing vertically in `a`, without naming a
+// placement, a safe one may be the only one that keeps it, so all are tried; the first that
+// leaves the opponent lost, or -1.
+int WinningPlacement(FixedSearch& search, Bits a, Bits b, const SearchKeys& keys,
+                     SearchBudget& budget) {
+  const Bits safe = VerticalPairs(WithoutHorizontalNeighbour(a));
+  const Bits moves = VerticalPairs(a);
+  for (const Bits group : {moves & ~safe, moves & safe}) {
+    for (Bits m = group; m != 0; m &= m - 1) {
+      const int i = LowestBit(m);
+      const int j = i + kStride;
+      const Bits na = a & ~(OneBit(i) | OneBit(j));
+      const Bits nb = b & ~(OneBit(kKeys.transposed[i]) | OneBit(kKeys.transposed[j]));
+      const bool replyWins = search.Wins(nb, na, HashOf(nb, keys[1]), HashOf(na, keys[0]), 1);
+      if (budget.Expired())
+        return -1;
+      if (!replyWins)
+        return i;
+    }
+  }
+  return -1;  // not reached for a sound search: a won position has a winning placement
+}
+
+}  // namespace
+
+CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
+                          const SearchOptions& options) {
+  const Bits a = verticalToMove ? empty : Transpose(empty);
+  const Bits b = Transpose(a);
+  std::optional<TranspositionTable> tableSlot;
+  CoreAnswer answer;
+  answer.tableBytes = TranspositionTable::BytesAt(MakeTable(tableSlot, empty, options));
   TranspositionTable& table = *tableSlot;
   // A second thread pays only on positions that take a while.
   const bool helperRuns = !options.claimedElsewhere && PopCount(empty) >= options.helperCells &&
@@ -435,8 +468,6 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
     claims.emplace();
   const SearchKeys keys{FrameKeys(a), FrameKeys(b)};
   FixedSearch search(budget, table, keys, claims ? &*claims : nullptr);
-  CoreAnswer answer;
-  answer.tableBytes = TranspositionTable::BytesAt(bits);
   std::atomic<bool> done = false;
   SearchBudget helperBudget(budget.Limit(), &done, 0, budget.Progress());
   // A helper that fails, or that cannot be started, leaves its claimed placements to the
@@ -459,34 +490,14 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
     answer.outcome = Outcome::kMoverLoses;
     return answer;
   }
-  if (search.rootMove_ >= 0) {
+  const int move =
+      search.rootMove_ >= 0 ? search.rootMove_ : WinningPlacement(search, a, b, keys, budget);
+  if (move >= 0) {
     answer.outcome = Outcome::kMoverWins;
     answer.moveVertical = verticalToMove;
-    answer.moveCell = verticalToMove ? search.rootMove_ : kKeys.transposed[search.rootMove_];
-    return answer;
+    answer.moveCell = verticalToMove ? move : kKeys.transposed[move];
   }
-  // The counts found the win without naming a placement, and then a safe one may be the
-  // only one that keeps it, so all are tried.
-  const Bits safe = VerticalPairs(WithoutHorizontalNeighbour(a));
-  const Bits moves = VerticalPairs(a);
-  for (const Bits group : {moves & ~safe, moves & safe}) {
-    for (Bits m = group; m != 0; m &= m - 1) {
-      const int i = LowestBit(m);
-      const int j = i + kStride;
-      const Bits na = a & ~(OneBit(i) | OneBit(j));
-      const Bits nb = b & ~(OneBit(kKeys.transposed[i]) | OneBit(kKeys.transposed[j]));
-      const bool replyWins = search.Wins(nb, na, HashOf(nb, keys[1]), HashOf(na, keys[0]), 1);
-      if (budget.Expired())
-        return answer;
-      if (!replyWins) {
-        answer.outcome = Outcome::kMoverWins;
-        answer.moveVertical = verticalToMove;
-        answer.moveCell = verticalToMove ? i : kKeys.transposed[i];
-        return answer;
-      }
-    }
-  }
-  return answer;  // unreachable for a sound search: a won position has a winning placement
+  return answer;
 }
 
 }  // namespace tatayoko::solver
