@@ -1,25 +1,8 @@
 // The fixed rule: one side places vertical dominoes only, the other horizontal ones only.
-//
-// The search always looks at the board from the mover's side: in the mover's frame the
-// mover places vertically and the opponent horizontally. The opponent's frame is the
-// transposed board, in which the opponent in turn places vertically, so one routine serves
-// both sides and a move changes two cells in each frame.
-//
-// A placement is safe for the mover when neither of its cells has an empty horizontal
-// neighbour: the opponent can never cover those cells, so the placement stays open for as
-// long as the mover leaves it. Safe placements decide many positions by counting alone:
-//   - the mover, playing only safe placements, can always make as many moves as fit side by
-//     side into the safe cells; the opponent can never make more moves than fit side by side
-//     into the empty cells (its room). So the mover wins when its safe count exceeds the
-//     opponent's room, and loses when the opponent's safe count reaches the mover's room.
-//     Placements that the opponent can take away only one at a time add to these counts
-//     (see Outlasts).
-//   - when every open placement of the mover is safe, the two sides no longer touch each
-//     other's cells, both counts are exact and the first test decides.
-// Safe placements are never searched. When the mover has a safe placement s and another
-// placement, and s wins, then some placement that is not safe wins as well: the solver
-// tests check that claim on every position of many boards against a plain search. Nor are
-// placements that another one is at least as good as (see Dominated).
+// The search looks from the mover's side (in the mover's frame the mover places vertically,
+// and the opponent's frame is the board transposed), settles most positions by counting safe
+// and contested placements, and never searches safe or dominated placements. The method and
+// why it is sound: docs/solver.md.
 #include <algorithm>
 #include <array>
 #include <atomic>

@@ -1,19 +1,7 @@
-// The free rule: both sides place either way, so a position is a sum of independent
-// regions (the connected groups of empty cells) and each region is worth a nim heap, its
-// value being the least number not among the values that its placements lead to, where a
-// position of several regions is worth the exclusive or of theirs. The mover wins exactly
-// when the whole position is worth something other than 0.
-//
-// Small regions get their exact value, kept in a cache under a form that all eight turns
-// and mirror images of a region share. A large region is valued only through searches that
-// ask whether it and a nim heap (the other regions' values together) are lost for the
-// mover, which a single winning reply settles for a heap other than its value; the search
-// keeps for each large region its value once found and the heaps beside which the mover
-// wins.
-//
-// Near the top of the search, where a wrong first try costs most, the replies are chosen by
-// proof numbers (see Prove); further down a plain depth-first search (Wins) settles positions
-// for less than that bookkeeping costs.
+// The free rule: both sides place either way, so each region of empty cells is worth a nim
+// heap and the mover wins exactly when the exclusive or of the values is not 0. Small regions
+// get exact values; large ones are searched beside a heap, by proof numbers near the top
+// (see Prove) and depth first further down (Wins). The method: docs/solver.md.
 #include <algorithm>
 #include <array>
 #include <atomic>
