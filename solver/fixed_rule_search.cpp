@@ -142,8 +142,10 @@ class alignas(64) FixedSearch {
     // asked once at most (the position after it is told so, see Position::asked).
     Bits askedCells = 0;
     // Left unset: only the entries of the placements counted (see CountAfter) are read.
-    std::array<int, kCellBits> safeAfter;  // by placement: the mover's safe placements after it
-    std::array<int, kCellBits> roomAfter;  // and the opponent's room
+    // (Bytes: a count is at most the 40 pairs that fit into 81 cells, and the smaller frame of
+    // each depth of the search keeps more of the stack in the processor's cache.)
+    std::array<std::int8_t, kCellBits> safeAfter;  // by placement: the mover's safe placements
+    std::array<std::int8_t, kCellBits> roomAfter;  // after it, and the opponent's room
   };
 
   // A part of the board where only one side can ever place, a line of cells that no cell of
@@ -183,8 +185,8 @@ class alignas(64) FixedSearch {
     const int mySafeAfter = n.me.safe + change.safe;
     const int myRoomAfter = n.me.room + change.room;
     const int theirRoomAfter = n.them.room + change.theirRoom;
-    n.safeAfter[static_cast<std::size_t>(i)] = mySafeAfter;
-    n.roomAfter[static_cast<std::size_t>(i)] = theirRoomAfter;
+    n.safeAfter[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(mySafeAfter);
+    n.roomAfter[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(theirRoomAfter);
     // The mover's safe placements and the room left to each side, weighed alike; ties keep
     // the order of the cells, from the top left. (Weighing the safe placements four times
     // the room and taking off four times the opponent's safe placements made the search of
