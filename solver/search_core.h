@@ -5,10 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -127,50 +124,6 @@ class ZeroedTable {
   T* data_ = nullptr;
 };
 
-// A second search thread that is always joined: the destructor raises `stop` and waits for
-// the thread, on every way out of the scope that made it, an exception included. What the
-// thread's work throws stays in the thread (std::bad_alloc above all, when the memory runs
-// out); the thread then just ends, and `Failed()` says so after `Join()`. Where the system
-// cannot start one more thread, or has no memory for it, none runs and the caller's thread
-// does all the work.
-class HelperThread {
- public:
-  template <typename Work>
-  HelperThread(std::atomic<bool>& stop, Work work) : stop_(stop) {
-    try {
-      thread_ = std::thread([this, work = std::move(work)]() mutable {
-        try {
-          work();
-        } catch (...) {
-          failed_ = true;
-        }
-      });
-    } catch (const std::system_error&) {
-      failed_ = true;  // no thread to be had
-    } catch (const std::bad_alloc&) {
-      failed_ = true;  // no memory for the thread's state
-    }
-  }
-  ~HelperThread() {
-    stop_ = true;
-    Join();
-  }
-  HelperThread(const HelperThread&) = delete;
-  HelperThread& operator=(const HelperThread&) = delete;
-
-  void Join() {
-    if (thread_.joinable())
-      thread_.join();
-  }
-  // After Join(): the thread did not run, or its work ended with an exception.
-  bool Failed() const { return failed_; }
-
- private:
-  std::atomic<bool>& stop_;
-  std::thread thread_;
-  bool failed_ = false;
-};
-
 // How large the tables of a search may be: half of the memory that can still be had when
 // it starts, the smaller of the memory the system has available (MemAvailable) and what is
 // left below the process's limit on address space (RLIMIT_AS), so that the rest of the
@@ -218,9 +171,6 @@ struct SearchOptions {
   // Fixed rule, for tests: one thread only, which finds every second placement after the
   // first of the positions near the top claimed by a thread that never reports back.
   bool claimedElsewhere = false;
-  // For tests: the search built for every processor, even where the processor runs the
-  // faster one (see processor_builds.h).
-  bool anyProcessorBuild = false;
   // For tests: a bound on the tables' memory in place of the one the machine gives (0).
   std::size_t tableBytes = 0;
 };

@@ -19,6 +19,7 @@
 #include "game/settings.h"
 #include "solver/search_core.h"
 #include "solver/solver.h"
+#include "solver/threads.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TATAYOKO_SANITIZED_BUILD 1

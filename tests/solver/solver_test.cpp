@@ -83,13 +83,11 @@ enum class Way {
   kAllWays,           // every size threshold lowered
   kLargeRegions,      // only the size of a large free-rule region lowered
   kClaimedElsewhere,  // fixed rule: half the placements near the top left to a silent thread
-  kAnyProcessor,      // the search built for every processor, wherever it runs
 };
 
 // The solver's answer through the public call, or straight from the searches with size
 // thresholds lowered, so that small boards also take the ways of working meant for large
-// ones (the helper threads, and the search over large regions of the free rule), or with the
-// searches built for every processor.
+// ones (the helper threads, and the search over large regions of the free rule).
 SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int turn, Way way) {
   if (way == Way::kPublic)
     return SolveBoard(board, width, height, rule, turn);
@@ -103,7 +101,6 @@ SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int 
   // large regions alone, only from twelve cells, so that smaller ones go depth first.
   options.proofCells = way == Way::kAllWays ? 0 : 12;
   options.claimedElsewhere = way == Way::kClaimedElsewhere;
-  options.anyProcessorBuild = way == Way::kAnyProcessor;
   solver::SearchBudget budget(0);
   const solver::Bits empty = solver::EmptyCells(board, width, height);
   const solver::CoreAnswer answer = rule == kFixedRule
@@ -183,8 +180,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossCase{kFixedRule, Way::kPublic, 150, 9, 17, "FixedLongRuns"},
                       CrossCase{kFixedRule, Way::kClaimedElsewhere, 120, 5, 14,
                                 "FixedClaimedElsewhere"},
-                      CrossCase{kFixedRule, Way::kAnyProcessor, 150, 9, 17, "FixedAnyProcessor"},
-                      CrossCase{kFreeRule, Way::kAnyProcessor, 120, 5, 14, "FreeAnyProcessor"},
                       CrossCase{kFreeRule, Way::kLargeRegions, 200, 9, 20, "FreeTwoRegions", true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,239 @@
+// Free rule: the regions of a position, the one form that all eight turns and mirror images
+// of a region share, and the symmetries that settle a region or spare placements.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "solver/bitboard.h"
+#include "solver/search_core.h"
+
+namespace tatayoko::solver::free_rule {
+
+inline std::uint64_t Mix(std::uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+inline std::uint64_t HashBits(Bits b) {
+  return Mix(static_cast<std::uint64_t>(b) ^ Mix(static_cast<std::uint64_t>(b >> 64) + 0x9E37));
+}
+
+inline Bits RegionAt(Bits cells, Bits seed) {
+  Bits region = seed;
+  for (;;) {
+    const Bits grown = (region | Neighbours(region)) & cells;
+    if (grown == region)
+      return region;
+    region = grown;
+  }
+}
+
+// Row tables for turning and mirroring regions a row of nine cells at a time.
+struct RowTables {
+  std::array<std::uint16_t, 512> reversed{};  // the row read from right to left
+  std::array<Bits, 512> column{};             // the row stood up as column 0
+
+  RowTables() {
+    for (unsigned row = 0; row < 512; ++row) {
+      for (int x = 0; x < kMaxSide; ++x) {
+        if ((row >> x) & 1) {
+          reversed[row] = static_cast<std::uint16_t>(reversed[row] | (1u << (kMaxSide - 1 - x)));
+          column[row] |= OneBit(BitIndex(0, x));
+        }
+      }
+    }
+  }
+};
+
+inline const RowTables& TheRowTables() {
+  static const RowTables tables;
+  return tables;
+}
+
+// The least of the four images of a region, given in the top left corner as `h` rows of
+// width `w`, under the mirror images left-right and up-down.
+[[gnu::noinline]] inline Bits LeastMirrorImage(const std::array<unsigned, kMaxSide>& rows, int w,
+                                               int h) {
+  const RowTables& t = TheRowTables();
+  Bits plain = 0;
+  Bits mirrored = 0;
+  Bits flipped = 0;
+  Bits both = 0;
+  for (int y = 0; y < h; ++y) {
+    const unsigned row = rows[static_cast<std::size_t>(y)];
+    const unsigned rev = static_cast<unsigned>(t.reversed[row]) >> (kMaxSide - w);
+    plain |= static_cast<Bits>(row) << (kStride * y);
+    mirrored |= static_cast<Bits>(rev) << (kStride * y);
+    flipped |= static_cast<Bits>(row) << (kStride * (h - 1 - y));
+    both |= static_cast<Bits>(rev) << (kStride * (h - 1 - y));
+  }
+  return std::min(std::min(plain, mirrored), std::min(flipped, both));
+}
+
+// The least of the eight images of a region, each moved to the top left corner.
+inline Bits CanonicalRegion(Bits region) {
+  constexpr Bits kColumn0 = [] {
+    Bits c = 0;
+    for (int y = 0; y < kMaxSide; ++y)
+      c |= OneBit(BitIndex(0, y));
+    return c;
+  }();
+  // Into the top left corner: whole empty rows off the top, then empty columns off the left.
+  while ((region & 0x1FF) == 0)
+    region >>= kStride;
+  while ((region & kColumn0) == 0)
+    region >>= 1;
+  const RowTables& t = TheRowTables();
+  std::array<unsigned, kMaxSide> rows{};
+  int h = 0;
+  unsigned widthMask = 0;
+  Bits standing = 0;  // the region turned over its diagonal
+  for (Bits r = region; r != 0; r >>= kStride, ++h) {
+    const unsigned row = static_cast<unsigned>(r) & 0x1FF;
+    rows[static_cast<std::size_t>(h)] = row;
+    widthMask |= row;
+    standing |= t.column[row] << h;
+  }
+  const int w = std::bit_width(widthMask);
+  std::array<unsigned, kMaxSide> columns{};
+  for (int x = 0; x < w; ++x)
+    columns[static_cast<std::size_t>(x)] = static_cast<unsigned>(standing >> (kStride * x)) & 0x1FF;
+  return std::min(LeastMirrorImage(rows, w, h), LeastMirrorImage(columns, h, w));
+}
+
+// The turns and mirror images that map a region in canonical form (in the top left corner)
+// onto itself, each as the place of every cell under it; the identity is left out.
+struct SelfSymmetries {
+  int count = 0;
+  std::array<std::array<std::uint8_t, kCellBits>, 7> image{};
+};
+
+inline SelfSymmetries SymmetriesOf(Bits region) {
+  int w = 0;
+  int h = 0;
+  for (Bits r = region; r != 0; r &= r - 1) {
+    const int i = LowestBit(r);
+    w = std::max(w, CellX(i) + 1);
+    h = std::max(h, CellY(i) + 1);
+  }
+  SelfSymmetries result;
+  for (int s = 1; s < 8; ++s) {
+    if ((s & 4) != 0 && w != h)
+      continue;
+    auto& image = result.image[static_cast<std::size_t>(result.count)];
+    Bits mapped = 0;
+    for (Bits r = region; r != 0; r &= r - 1) {
+      const int i = LowestBit(r);
+      int x = (s & 1) ? w - 1 - CellX(i) : CellX(i);
+      int y = (s & 2) ? h - 1 - CellY(i) : CellY(i);
+      if (s & 4)
+        std::swap(x, y);
+      image[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(BitIndex(x, y));
+      mapped |= OneBit(BitIndex(x, y));
+    }
+    if (mapped == region)
+      ++result.count;
+  }
+  return result;
+}
+
+// Whether a placement is the least of its images under the region's symmetries: the others
+// lead to positions that are the same up to a turn or mirror image, so only this one need be
+// tried.
+inline bool FirstOfItsImages(const SelfSymmetries& symmetries, Bits pair) {
+  const int i = LowestBit(pair);
+  const int j = LowestBit(pair & (pair - 1));
+  for (int s = 0; s < symmetries.count; ++s) {
+    const auto& image = symmetries.image[static_cast<std::size_t>(s)];
+    const Bits mapped =
+        OneBit(image[static_cast<std::size_t>(i)]) | OneBit(image[static_cast<std::size_t>(j)]);
+    if (mapped < pair)
+      return false;
+  }
+  return true;
+}
+
+enum class Symmetry { kNone, kSecondWins, kFirstWins };
+
+// A region that a half turn maps onto itself is lost for the mover when no placement lies
+// across the centre: every placement then has a twin that does not overlap it, which the
+// second player plays in answer. When one placement lies across the centre, the mover
+// takes it (given in `centre` when asked for) and answers in the same way from then on.
+// The cells need not be connected.
+inline Symmetry HalfTurnSymmetry(Bits region, Bits* centre = nullptr) {
+  const Bounds box = BoundsOf(region);
+  const int sx = box.left + box.right;
+  const int sy = box.top + box.bottom;
+  Bits turned = 0;
+  for (Bits r = region; r != 0; r &= r - 1) {
+    const int i = LowestBit(r);
+    turned |= OneBit(BitIndex(sx - CellX(i), sy - CellY(i)));
+  }
+  if (turned != region)
+    return Symmetry::kNone;
+  if (sx % 2 == 1 && sy % 2 == 1)
+    return Symmetry::kSecondWins;  // the centre is a cell corner
+  if (sx % 2 == 0 && sy % 2 == 0) {
+    // The centre is a cell; only an occupied one keeps placements apart from their twins.
+    return (region & OneBit(BitIndex(sx / 2, sy / 2))) ? Symmetry::kNone : Symmetry::kSecondWins;
+  }
+  // The centre is the midpoint of the edge between two cells.
+  const int x = sx / 2;
+  const int y = sy / 2;
+  const Bits across = sx % 2 == 1 ? OneBit(BitIndex(x, y)) | OneBit(BitIndex(x + 1, y))
+                                  : OneBit(BitIndex(x, y)) | OneBit(BitIndex(x, y + 1));
+  if ((region & across) != across)
+    return Symmetry::kSecondWins;
+  if (centre != nullptr)
+    *centre = across;
+  return Symmetry::kFirstWins;
+}
+
+// Every placement in a set of cells, as the pair of cells it covers.
+template <typename F>
+void ForEachPlacement(Bits cells, F&& f) {
+  for (Bits m = HorizontalPairs(cells); m != 0; m &= m - 1) {
+    const int i = LowestBit(m);
+    f(i, false, OneBit(i) | OneBit(i + 1));
+  }
+  for (Bits m = VerticalPairs(cells); m != 0; m &= m - 1) {
+    const int i = LowestBit(m);
+    f(i, true, OneBit(i) | OneBit(i + kStride));
+  }
+}
+
+// Large regions, kept in canonical form.
+struct LargeRegions {
+  int count = 0;
+  std::array<Bits, kMaxSide * kMaxSide / (kMinSmallRegionCells + 1) + 1> region{};
+
+  void Add(Bits r) { region[static_cast<std::size_t>(count++)] = r; }
+
+  // Two equal regions are worth 0 together and leave the outcome as it is.
+  void Normalize() {
+    for (int k = 1; k < count; ++k) {
+      for (int j = k;
+           j > 0 && region[static_cast<std::size_t>(j)] < region[static_cast<std::size_t>(j - 1)];
+           --j)
+        std::swap(region[static_cast<std::size_t>(j)], region[static_cast<std::size_t>(j - 1)]);
+    }
+    int kept = 0;
+    for (int k = 0; k < count; ++k) {
+      if (k + 1 < count &&
+          region[static_cast<std::size_t>(k)] == region[static_cast<std::size_t>(k + 1)]) {
+        ++k;
+        continue;
+      }
+      region[static_cast<std::size_t>(kept++)] = region[static_cast<std::size_t>(k)];
+    }
+    count = kept;
+  }
+};
+
+}  // namespace tatayoko::solver::free_rule

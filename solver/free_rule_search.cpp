@@ -1,0 +1,648 @@
+// The free rule: both sides place either way, so each region of empty cells is worth a nim
+// heap and the mover wins exactly when the exclusive or of the values is not 0. Small regions
+// get exact values; large ones are searched beside a heap, by proof numbers near the top
+// (see Prove) and depth first further down (Wins). The method: docs/solver.md.
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "solver/bitboard.h"
+#include "solver/free_regions.h"
+#include "solver/free_tables.h"
+#include "solver/search_core.h"
+#include "solver/threads.h"
+
+namespace tatayoko::solver {
+
+using namespace free_rule;
+
+namespace {
+
+// On cache lines of its own (see SearchBudget): the searches of two threads lie side by side,
+// and each writes its killers all the time.
+class alignas(64) FreeSearch {
+ public:
+  FreeSearch(SearchBudget& budget, RecordTable& records, int tableBits, int smallRegion,
+             int proofCells)
+      : smallRegion_(std::max(smallRegion, kMinSmallRegionCells)),
+        proofCells_(proofCells),
+        budget_(&budget),
+        values_(tableBits),
+        fewCellValues_(std::min(kFewCellTableBits, tableBits)),
+        records_(records),
+        proofs_(tableBits) {}
+
+  // The memory of the tables of a search of `tableBits`, without the shared records.
+  static std::size_t BytesAt(int tableBits) {
+    return ValueCache::BytesAt(tableBits) +
+           ValueCache::BytesAt(std::min(kFewCellTableBits, tableBits)) +
+           ProofTable::BytesAt(tableBits);
+  }
+
+  // Splits a set of cells into regions: small ones add their value into `heap`, large
+  // ones go to `large`. False when the budget expired on the way.
+  bool Split(Bits cells, int& heap, LargeRegions& large) {
+    while (cells != 0) {
+      const Bits region = RegionAt(cells, cells & (~cells + 1));
+      cells &= ~region;
+      if (PopCount(region) < 2)
+        continue;
+      if (PopCount(region) <= smallRegion_) {
+        const int v = ValueAnywhere(region);
+        if (budget_->Expired())
+          return false;
+        heap ^= v;
+      } else {
+        large.Add(CanonicalRegion(region));
+      }
+    }
+    return true;
+  }
+
+  // The value of a region where it lies. Every placement in two or three cells leaves no
+  // placement, so such a region is worth 1.
+  int ValueAnywhere(Bits region) {
+    const int cells = PopCount(region);
+    if (cells == 2 || cells == 3)
+      return 1;
+    return Value(CanonicalRegion(region));
+  }
+
+  // The value of a region given in canonical form.
+  int Value(Bits region) {
+    ValueCache& cache = PopCount(region) <= kFewCells ? fewCellValues_ : values_;
+    const int known = cache.Find(region);
+    if (known >= 0)
+      return known;
+    if (budget_->Tick())
+      return 0;
+    if (HalfTurnSymmetry(region) == Symmetry::kSecondWins) {
+      cache.Store(region, 0);
+      return 0;
+    }
+    std::array<std::uint64_t, 3> seen{};
+    bool ok = true;
+    ForEachPlacement(region, [&](int, bool, Bits pair) {
+      if (!ok)
+        return;
+      int heap = 0;
+      Bits rest = region & ~pair;
+      while (rest != 0) {
+        const Bits part = RegionAt(rest, rest & (~rest + 1));
+        rest &= ~part;
+        if (PopCount(part) >= 2)
+          heap ^= ValueAnywhere(part);
+      }
+      if (budget_->Expired()) {
+        ok = false;
+        return;
+      }
+      seen[static_cast<std::size_t>(heap / 64)] |= std::uint64_t{1} << (heap % 64);
+    });
+    if (!ok)
+      return 0;
+    int mex = 0;
+    while (seen[static_cast<std::size_t>(mex / 64)] >> (mex % 64) & 1)
+      ++mex;
+    cache.Store(region, mex);
+    return mex;
+  }
+
+  // The value of a large region in canonical form: the one heap beside which the mover
+  // loses.
+  int LargeValue(Bits region) {
+    LargeRegions alone;
+    alone.Add(region);
+    const bool large = PopCount(region) >= proofCells_;
+    for (int v = 0;; ++v) {
+      // Either search keeps the value once it is found.
+      const bool wins = large ? Prove(alone, v) : Wins(alone, v);
+      if (budget_->Expired())
+        return 0;
+      if (!wins)
+        return v;
+    }
+  }
+
+  // A key for a sum of large regions, normalized, and a heap.
+  static std::uint64_t OutcomeKey(const LargeRegions& large, int heap) {
+    std::uint64_t key = Mix(static_cast<std::uint64_t>(heap) + 1);
+    for (int k = 0; k < large.count; ++k)
+      key = Mix(key ^ HashBits(large.region[static_cast<std::size_t>(k)]));
+    return key;
+  }
+
+  // Whether the mover wins the sum of the large regions and a nim heap of size `heap`.
+  bool Wins(LargeRegions large, int heap) {
+    large.Normalize();
+    if (large.count == 0)
+      return heap != 0;
+    if (budget_->Tick())
+      return false;
+    if (!FoldValues(large, heap))
+      return false;
+    const Bits region = large.region[0];
+    if (const int known = Known(region, heap); known >= 0)
+      return known != 0;
+    if (heap == 0) {
+      const Symmetry s = HalfTurnSymmetry(region);
+      if (s != Symmetry::kNone)
+        return s == Symmetry::kFirstWins;
+    }
+
+    std::vector<Child> children;
+    bool wins = Replies(large, heap, children);
+    for (const Child& c : children) {
+      if (wins || budget_->Expired())
+        break;
+      if (!Wins(c.large, c.heap) && !budget_->Expired()) {
+        wins = true;
+        if (c.pair != 0)
+          killers_[static_cast<std::size_t>(PopCount(region))] = c.pair;
+      }
+    }
+    if (budget_->Expired())
+      return false;
+    records_.Store(region, heap, wins);
+    return wins;
+  }
+
+  // A position that a placement leaves: its large regions, normalized, and its heap.
+  struct Child {
+    LargeRegions large;
+    int heap = 0;
+    int cells = 0;  // in large regions
+    Bits pair = 0;  // the placement that leads here, if made in a large region
+  };
+
+  // The replies to a position of large regions, normalized, and a heap: true at once when one
+  // is known to be lost for the opponent, else those not known to be won for the opponent,
+  // in the order to try them. A reply that leaves fewer cells in large regions comes first,
+  // as it is quicker to settle (moves that cut a region into two equal halves, which cancel,
+  // are among them); placements that a region's symmetry maps onto one already listed are
+  // left out, and the moves in the heap come last.
+  bool Replies(const LargeRegions& large, int heap, std::vector<Child>& children) {
+    bool wins = false;
+    for (int k = 0; k < large.count && !wins; ++k) {
+      const Bits region = large.region[static_cast<std::size_t>(k)];
+      if (k > 0 && region == large.region[static_cast<std::size_t>(k - 1)])
+        continue;
+      const SelfSymmetries symmetries = SymmetriesOf(region);
+      // The placement that last won in a region of as many cells comes first: the regions
+      // met one after the other often differ in a few cells only.
+      Bits& killer = killers_[static_cast<std::size_t>(PopCount(region))];
+      const Bits first = (killer & region) == killer ? killer : 0;
+      auto consider = [&](Bits pair) {
+        Child c;
+        c.pair = pair;
+        for (int o = 0; o < large.count; ++o) {
+          if (o != k)
+            c.large.Add(large.region[static_cast<std::size_t>(o)]);
+        }
+        c.heap = heap;
+        if (!Leave(region & ~pair, c))
+          return;
+        // A reply known to leave the opponent a win need not be tried.
+        const int known = c.large.count == 0   ? c.heap != 0
+                          : c.large.count == 1 ? Known(c.large.region[0], c.heap)
+                                               : -1;
+        if (known == 0) {
+          wins = true;
+          killer = pair;
+        } else if (known < 0) {
+          children.push_back(c);
+        }
+      };
+      if (first != 0)
+        consider(first);
+      ForEachPlacement(region, [&](int, bool, Bits pair) {
+        if (wins || budget_->Expired() || pair == first)
+          return;
+        if (symmetries.count == 0 || FirstOfItsImages(symmetries, pair))
+          consider(pair);
+      });
+    }
+    if (wins)
+      return true;
+    std::stable_sort(children.begin(), children.end(),
+                     [](const Child& x, const Child& y) { return x.cells < y.cells; });
+    for (int j = 0; j < heap; ++j)
+      children.push_back({large, j, 0});
+    return false;
+  }
+
+  // Adds what is left of a region after a placement to a child that holds the rest of the
+  // position: normalized, and its cells in large regions counted. False when the budget
+  // expired on the way.
+  bool Leave(Bits rest, Child& c) {
+    if (!Split(rest, c.heap, c.large))
+      return false;
+    c.large.Normalize();
+    for (int o = 0; o < c.large.count; ++o)
+      c.cells += PopCount(c.large.region[static_cast<std::size_t>(o)]);
+    return true;
+  }
+
+  int Known(Bits region, int heap) { return records_.Known(region, heap); }
+
+  // Whether the mover wins the sum of the large regions and a nim heap. While the large
+  // regions hold at least `proofCells` cells, the search goes deeper first where the position
+  // seems nearest to being settled (see Deepen); below that, Wins settles each position it
+  // meets.
+  bool Prove(const LargeRegions& large, int heap) {
+    Node root;
+    root.position.large = large;
+    root.position.large.Normalize();
+    root.position.heap = heap;
+    Estimate(root);
+    while (!root.numbers.Settled() && !budget_->Expired())
+      Deepen(root, {ProofNumbers::kNever, ProofNumbers::kNever});
+    return root.numbers.proof == 0;
+  }
+
+  // Whether the tables tell that a position is lost for the mover.
+  bool KnownLost(Child c) { return KnownOutcome(c) == 0; }
+
+  // Of replies equally near to being settled, try the last first.
+  void TakeLastAmongEquals() { lastAmongEquals_ = true; }
+
+  // The searches of one solve may run on several budgets, one after the other.
+  void UseBudget(SearchBudget& budget) { budget_ = &budget; }
+
+ private:
+  // A position with what is known of it; a settled one is settled for certain.
+  struct Node {
+    Child position;
+    ProofNumbers numbers;
+  };
+
+  // The proof numbers of a position as far as the tables know them. A position not met yet
+  // is one placement from a win and as many from a loss as the mover has moves: the fewer the
+  // opponent's replies to a placement, the sooner it is tried.
+  void Estimate(Node& n) {
+    Child& c = n.position;
+    if (const int known = KnownOutcome(c); known >= 0) {
+      n.numbers = ProofNumbers::SettledAs(known != 0);
+      return;
+    }
+    if (c.large.count == 1 && proofs_.Find(ProofKey(c), n.numbers))
+      return;
+    auto moves = static_cast<std::uint32_t>(c.heap);
+    for (int k = 0; k < c.large.count; ++k) {
+      const Bits r = c.large.region[static_cast<std::size_t>(k)];
+      moves +=
+          static_cast<std::uint32_t>(PopCount(HorizontalPairs(r)) + PopCount(VerticalPairs(r)));
+    }
+    n.numbers = {1, std::max(moves, 1u)};
+  }
+
+  // Whether the mover wins a position as far as the tables tell (-1: they do not), with the
+  // values they know folded into its heap.
+  int KnownOutcome(Child& c) {
+    FoldKnownValues(c);
+    if (c.large.count == 0)
+      return c.heap != 0 ? 1 : 0;
+    return c.large.count == 1 ? Known(c.large.region[0], c.heap) : -1;
+  }
+
+  static std::uint64_t ProofKey(const Child& c) { return OutcomeKey(c.large, c.heap) | 1; }
+
+  // Folds into the heap the values that the tables know of all but the largest region, the
+  // smallest first, as FoldValues does.
+  void FoldKnownValues(Child& c) {
+    while (c.large.count > 1) {
+      const int k = SmallestRegion(c.large);
+      const int v = records_.ValueOf(c.large.region[static_cast<std::size_t>(k)]);
+      if (v < 0)
+        return;
+      c.heap ^= v;
+      c.large.region[static_cast<std::size_t>(k)] =
+          c.large.region[static_cast<std::size_t>(--c.large.count)];
+    }
+  }
+
+  // Folds into the heap the values of all but the largest region, searching them where not
+  // known: searched together, regions would be searched in every combination of their
+  // positions. False when the budget expired on the way.
+  bool FoldValues(LargeRegions& large, int& heap) {
+    while (large.count > 1) {
+      const int k = SmallestRegion(large);
+      const Bits region = large.region[static_cast<std::size_t>(k)];
+      large.region[static_cast<std::size_t>(k)] =
+          large.region[static_cast<std::size_t>(--large.count)];
+      heap ^= LargeValue(region);
+      if (budget_->Expired())
+        return false;
+    }
+    return true;
+  }
+
+  static int SmallestRegion(const LargeRegions& large) {
+    int smallest = 0;
+    for (int k = 1; k < large.count; ++k) {
+      if (PopCount(large.region[static_cast<std::size_t>(k)]) <
+          PopCount(large.region[static_cast<std::size_t>(smallest)]))
+        smallest = k;
+    }
+    return smallest;
+  }
+
+  // Searches a position until its proof numbers reach either limit or it is settled, and
+  // leaves them in `n`. The reply tried next is the one whose position is nearest to being
+  // shown lost for the opponent; it is searched until that is no longer so by a margin, or
+  // until the position as a whole reaches a limit.
+  void Deepen(Node& n, ProofNumbers limits) {
+    std::vector<Child> replies;
+    if (SettledAtOnce(n, replies))
+      return;
+    const Child& c = n.position;
+    const Bits region = c.large.region[0];
+    std::vector<Node> children(replies.size());
+    for (std::size_t k = 0; k < replies.size(); ++k) {
+      children[k].position = replies[k];
+      Estimate(children[k]);
+    }
+    for (;;) {
+      const Choice choice = MostProvingReply(children);
+      const ProofNumbers& now = choice.numbers;
+      if (now.Settled()) {
+        records_.Store(region, c.heap, now.proof == 0);
+        n.numbers = ProofNumbers::SettledAs(now.proof == 0);
+        return;
+      }
+      n.numbers = now;
+      if (now.proof >= limits.proof || now.disproof >= limits.disproof) {
+        proofs_.Store(ProofKey(c), now);
+        return;
+      }
+      // The best reply's limits: the proof of the opponent's win may grow until the mover's
+      // disproof reaches its limit, and the disproof until it passes the runner-up's by a
+      // quarter, when that reply goes first.
+      const ProofNumbers childLimits{
+          static_cast<std::uint32_t>(std::min<std::uint64_t>(
+              ProofNumbers::kNever,
+              std::uint64_t{limits.disproof} - now.disproof + choice.best->numbers.proof)),
+          std::min(limits.proof, static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                     ProofNumbers::kNever,
+                                     std::uint64_t{choice.runnerUp} + choice.runnerUp / 4 + 1)))};
+      Deepen(*choice.best, childLimits);
+      if (budget_->Expired())
+        return;
+    }
+  }
+
+  // Whether node `n` is settled (or the budget spent) without a look at its replies one by
+  // one: by the values of its regions, a search of a region too small for proof numbers, the
+  // records, the symmetry of a lone region, or a reply known lost for the opponent. Otherwise
+  // `replies` holds the replies to look at.
+  bool SettledAtOnce(Node& n, std::vector<Child>& replies) {
+    Child& c = n.position;
+    if (!FoldValues(c.large, c.heap))
+      return true;
+    if (c.large.count == 0) {
+      n.numbers = ProofNumbers::SettledAs(c.heap != 0);
+      return true;
+    }
+    const Bits region = c.large.region[0];
+    if (PopCount(region) < proofCells_) {
+      const bool wins = Wins(c.large, c.heap);
+      if (!budget_->Expired())
+        n.numbers = ProofNumbers::SettledAs(wins);
+      return true;
+    }
+    if (const int known = Known(region, c.heap); known >= 0) {
+      n.numbers = ProofNumbers::SettledAs(known != 0);
+      return true;
+    }
+    if (budget_->Tick())
+      return true;
+    if (c.heap == 0) {
+      if (const Symmetry s = HalfTurnSymmetry(region); s != Symmetry::kNone) {
+        records_.Store(region, 0, s == Symmetry::kFirstWins);
+        n.numbers = ProofNumbers::SettledAs(s == Symmetry::kFirstWins);
+        return true;
+      }
+    }
+    if (Replies(c.large, c.heap, replies)) {
+      records_.Store(region, c.heap, true);
+      n.numbers = ProofNumbers::SettledAs(true);
+      return true;
+    }
+    return false;
+  }
+
+  // The proof numbers of a node from those of its replies, the reply that comes nearest to
+  // proving the mover's win, and the disproof of the next nearest.
+  struct Choice {
+    ProofNumbers numbers{ProofNumbers::kNever, 0};
+    std::uint32_t runnerUp = ProofNumbers::kNever;
+    Node* best = nullptr;
+  };
+
+  // The mover wins through any reply lost for the opponent, and loses only if all are won.
+  Choice MostProvingReply(std::vector<Node>& children) const {
+    Choice choice;
+    ProofNumbers& now = choice.numbers;
+    for (Node& child : children) {
+      const std::uint32_t d = child.numbers.disproof;
+      if (d < now.proof || (lastAmongEquals_ && d == now.proof && choice.best != nullptr)) {
+        choice.runnerUp = now.proof;
+        now.proof = d;
+        choice.best = &child;
+      } else if (d < choice.runnerUp) {
+        choice.runnerUp = d;
+      }
+      now.disproof = std::min(ProofNumbers::kNever - 1, now.disproof + child.numbers.proof);
+    }
+    return choice;
+  }
+
+  int smallRegion_;
+  int proofCells_;
+  bool lastAmongEquals_ = false;
+  SearchBudget* budget_;
+  // Regions of few cells come in few shapes, which a table small enough to stay in the
+  // processor's cache holds all of.
+  static constexpr int kFewCells = 10;
+  static constexpr int kFewCellTableBits = 14;
+  ValueCache values_;
+  ValueCache fewCellValues_;
+  std::array<Bits, kCellBits + 1> killers_{};  // by the cells of the region
+  RecordTable& records_;
+  ProofTable proofs_;
+};
+
+// The memory of the tables of `searches` searches of `bits` that share one record table.
+std::size_t FreeTableBytes(int bits, int searches) {
+  return RecordTable::BytesAt(bits - 1) +
+         FreeSearch::BytesAt(bits) * static_cast<std::size_t>(searches);
+}
+
+// The shared records and the first search, with the largest tables that fit and that the
+// system gives. Small positions need small tables, which cost little to clear.
+struct FreeTables {
+  std::optional<RecordTable> records;
+  std::optional<FreeSearch> search;
+  int bits = 0;
+};
+
+void MakeTables(FreeTables& t, Bits empty, int searches, SearchBudget& budget,
+                const SearchOptions& options) {
+  constexpr int kSmallestBits = 10;
+  const int preferred = std::clamp(PopCount(empty) - 4, kSmallestBits, 22);
+  const std::size_t bound = options.tableBytes > 0
+                                ? options.tableBytes
+                                : TableMemoryBound(FreeTableBytes(preferred, searches));
+  t.bits = FittingTableBits(preferred, kSmallestBits, bound,
+                            [&](int bits) { return FreeTableBytes(bits, searches); });
+  for (;; --t.bits) {
+    try {
+      t.records.emplace(t.bits - 1);
+      t.search.emplace(budget, *t.records, t.bits, options.smallRegionCells, options.proofCells);
+      return;
+    } catch (const std::bad_alloc&) {
+      t.search.reset();
+      t.records.reset();
+      if (t.bits == kSmallestBits)
+        throw TablesRefused(FreeTableBytes(t.bits, 1));
+    }
+  }
+}
+
+// Whether the mover wins `large` beside `heap`, by `t.search` alone or, with `twoThreads`,
+// together with a second search of the same position, which takes the last of equally
+// promising replies where the first takes the first: the two go different ways and share what
+// they settle. Whichever settles the position first stops the other. Without the memory for
+// its tables or a thread to run on, or should it fail, the first search goes on alone.
+// Meaningless once `budget` has expired; `tableBytes` grows by the second search's tables.
+bool ProveWithHelper(FreeTables& t, const LargeRegions& large, int heap, bool twoThreads,
+                     SearchBudget& budget, const SearchOptions& options, std::size_t& tableBytes) {
+  FreeSearch& search = *t.search;
+  std::atomic<bool> settled = false;
+  const double limit = budget.Limit();
+  SearchBudget mainBudget(limit, &settled, 0, budget.Progress());
+  SearchBudget helperBudget(limit, &settled, 0, budget.Progress());
+  std::optional<FreeSearch> helper;
+  if (twoThreads) {
+    try {
+      helper.emplace(helperBudget, *t.records, t.bits, options.smallRegionCells,
+                     options.proofCells);
+      tableBytes = FreeTableBytes(t.bits, 2);
+    } catch (const std::bad_alloc&) {
+      helper.reset();
+    }
+  }
+  if (!helper)
+    return search.Prove(large, heap);
+  helper->TakeLastAmongEquals();
+  bool helperWins = false;
+  bool helperDone = false;
+  HelperThread other(settled, [&] {
+    helperWins = helper->Prove(large, heap);
+    helperDone = !helperBudget.Expired();
+    if (helperDone)
+      settled = true;
+  });
+  search.UseBudget(mainBudget);
+  const bool wins = search.Prove(large, heap);
+  const bool mainDone = !mainBudget.Expired();
+  if (mainDone)
+    settled = true;
+  other.Join();
+  if (other.Failed())
+    helperDone = false;
+  search.UseBudget(budget);
+  budget.AddNodes(mainBudget.Nodes() + helperBudget.Nodes());
+  if (mainDone)
+    return wins;
+  if (!helperDone)
+    budget.Expire();
+  return helperWins;
+}
+
+// A winning placement in a won position `empty`: one that leaves a position lost for the
+// opponent, which the search has settled and left in the tables. Placements that leave the
+// same position are looked at once. Should the tables have lost it, a second pass searches
+// each placement again.
+void FindWinningPlacement(FreeSearch& search, Bits empty, SearchBudget& budget,
+                          CoreAnswer& answer) {
+  std::vector<FreeSearch::Child> children;
+  std::vector<std::pair<int, bool>> placements;
+  std::vector<std::uint64_t> keys;
+  ForEachPlacement(empty, [&](int cell, bool vertical, Bits pair) {
+    FreeSearch::Child c;
+    if (!search.Leave(empty & ~pair, c))
+      return;
+    const std::uint64_t key = FreeSearch::OutcomeKey(c.large, c.heap);
+    if (std::find(keys.begin(), keys.end(), key) != keys.end())
+      return;
+    keys.push_back(key);
+    children.push_back(c);
+    placements.emplace_back(cell, vertical);
+  });
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t k = 0; k < children.size(); ++k) {
+      const bool lost = pass == 0 ? search.KnownLost(children[k])
+                                  : !search.Prove(children[k].large, children[k].heap);
+      if (budget.Expired())
+        return;
+      if (lost) {
+        answer.outcome = Outcome::kMoverWins;
+        answer.moveCell = placements[k].first;
+        answer.moveVertical = placements[k].second;
+        return;
+      }
+    }
+  }
+  // Not reached for a sound search: a won position has a winning placement.
+}
+
+}  // namespace
+
+CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& options) {
+  const bool twoThreads =
+      PopCount(empty) >= options.freeHelperCells && std::thread::hardware_concurrency() > 1;
+  FreeTables tables;
+  MakeTables(tables, empty, twoThreads ? 2 : 1, budget, options);
+  FreeSearch& search = *tables.search;
+  CoreAnswer answer;
+  answer.tableBytes = FreeTableBytes(tables.bits, 1);
+  Bits centre = 0;
+  if (const Symmetry s = HalfTurnSymmetry(empty, &centre); s != Symmetry::kNone) {
+    budget.Tick();  // the one position looked at
+    answer.outcome = s == Symmetry::kFirstWins ? Outcome::kMoverWins : Outcome::kMoverLoses;
+    if (s == Symmetry::kFirstWins) {
+      answer.moveCell = LowestBit(centre);
+      answer.moveVertical = (centre >> (answer.moveCell + kStride) & 1) != 0;
+    }
+    return answer;
+  }
+  int heap = 0;
+  LargeRegions large;
+  if (!search.Split(empty, heap, large))
+    return answer;
+  large.Normalize();
+  if (large.count == 1 && heap == 0 && HalfTurnSymmetry(large.region[0]) == Symmetry::kSecondWins) {
+    budget.Tick();  // the one position looked at
+    answer.outcome = Outcome::kMoverLoses;
+    return answer;
+  }
+  const bool wins =
+      ProveWithHelper(tables, large, heap, twoThreads, budget, options, answer.tableBytes);
+  if (budget.Expired())
+    return answer;
+  if (!wins) {
+    answer.outcome = Outcome::kMoverLoses;
+    return answer;
+  }
+  FindWinningPlacement(search, empty, budget, answer);
+  return answer;
+}
+
+}  // namespace tatayoko::solver
