@@ -3,12 +3,12 @@
 // back on the level-3 choice for a position that it cannot solve within the move limit.
 //
 //   perfect_match [BOARD...] [--games N] [--limit SECONDS]
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "ai/computer.h"
+#include "cli/args.h"
 #include "game/board_file.h"
 #include "game/rules.h"
 #include "game/settings.h"
@@ -69,14 +69,19 @@ int main(int argc, char** argv) {
   std::vector<int> boards;
   int games = 20;
   double limit = 2;
-  for (int i = 1; i < argc; ++i) {
-    const std::string word = argv[i];
-    if (word == "--games" && i + 1 < argc)
-      games = std::atoi(argv[++i]);
-    else if (word == "--limit" && i + 1 < argc)
-      limit = std::atof(argv[++i]);
-    else
-      boards.push_back(std::atoi(word.c_str()));
+  try {
+    for (int i = 1; i < argc; ++i) {
+      const std::string word = argv[i];
+      if (word == "--games" && i + 1 < argc)
+        games = static_cast<int>(cli::ParseCount(argv[++i], "--games", 1, 1000000));
+      else if (word == "--limit" && i + 1 < argc)
+        limit = cli::ParseSeconds(argv[++i], "--limit");
+      else
+        boards.push_back(static_cast<int>(cli::ParseCount(word, "BOARD", 1, 100)));
+    }
+  } catch (const cli::UsageError& error) {
+    std::cerr << "perfect_match: " << error.what() << "\n";
+    return 2;
   }
   const BoardFileResult file = ReadBoardFile(TATAYOKO_SHIPPED_BOARDS);
   if (!file.ok()) {
