@@ -142,6 +142,11 @@ class DisplayCheckTest : public QObject {
     QTest::newRow("Wayland asked for") << "wayland"
                                        << ""
                                        << "cannot connect to Wayland display";
+    // A platform the check trusts, which the toolkit then cannot start: its fatal message
+    // becomes the same one line.
+    QTest::newRow("toolkit fails after the check") << "nosuchplatform"
+                                                   << ""
+                                                   << "nosuchplatform";
   }
 
   void programWithoutDisplay() {
