@@ -14,7 +14,7 @@
 
 namespace tatayoko::solver {
 
-// A second search thread that is always joined: the destructor raises `stop` and waits for
+// A helper search thread that is always joined: the destructor raises `stop` and waits for
 // the thread, on every way out of the scope that made it, an exception included. What the
 // thread's work throws stays in the thread (std::bad_alloc above all, when the memory runs
 // out); the thread then just ends, and `Failed()` says so after `Join()`. Where the system
