@@ -47,7 +47,8 @@ test-sanitize: deps-test
 # folder of their own; each test is bounded in time.
 TSAN_DIR ?= build-tsan
 TSAN_CXX ?= clang++-16
-TSAN_TARGETS = solver_tests solver_memory_tests solve_command_tests cli_tests tatayoko-cli
+TSAN_TARGETS = solver_tests solver_memory_tests solve_command_tests analysis_tests cli_tests \
+  tatayoko-cli
 
 .PHONY: test-tsan
 test-tsan: deps-test
