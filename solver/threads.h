@@ -64,8 +64,9 @@ class HelperThread {
 // that finds no room in the table is not shared out.
 class ClaimTable {
  public:
-  // Positions up to this many placements from the start are shared out.
-  static constexpr int kSharedPly = 3;
+  // Positions up to this many placements from the start are shared out: deep enough that
+  // eight threads on the empty 9 by 9 board seldom search the same first placement together.
+  static constexpr int kSharedPly = 5;
 
   // `taken`: claims that every position starts with, for a lone search that is to behave as
   // if another thread had claimed those placements and never finished them.
