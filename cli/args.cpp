@@ -124,6 +124,11 @@ std::uint64_t ParseCount(const std::string& text, std::string_view option, std::
   return value;
 }
 
+int ParseThreads(const Arguments& args) {
+  const auto text = args.Value("--threads");
+  return text ? static_cast<int>(ParseCount(*text, "--threads", 1, kMaxThreads)) : 0;
+}
+
 std::string SecondsTakes() {
   return "a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)) +
          " (0: no limit)";

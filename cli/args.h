@@ -72,6 +72,10 @@ std::string CountTakes(std::uint64_t low, std::uint64_t high);
 std::uint64_t ParseCount(const std::string& text, std::string_view option, std::uint64_t low,
                          std::uint64_t high);
 
+// --threads N: the search threads, 1 to kMaxThreads; 0 (one on each core) when not given.
+inline constexpr int kMaxThreads = 256;
+int ParseThreads(const Arguments& args);
+
 // Seconds: decimal digits with an optional fraction, from 0 to kMaxSeconds; 0 is no limit.
 inline constexpr double kMaxSeconds = 86400;
 std::string SecondsTakes();

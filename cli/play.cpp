@@ -40,6 +40,8 @@ constexpr char kHelp[] =
     "  --limit SECONDS            only with a perfect seat: the time it may think about a move\n"
     "                             (default 2, 0 for no limit); a position it cannot decide in\n"
     "                             time, or has lost, gets the level-3 choice\n"
+    "  --threads N                only with a perfect seat: its search threads, 1 to 256\n"
+    "                             (default: one on each core)\n"
     "  --rule fixed|free          placement rule (default fixed)\n"
     "  --chips 0|1|2              blocking chips laid before each game (default 0)\n"
     "  --colors red-blue|brown    domino colours, which also colour the chips (default red-blue)\n"
@@ -117,6 +119,7 @@ MatchResult PlayMatch(const BoardLibrary& library, const MatchSettings& match,
       request.placeRule = settings.PlaceRule;
       request.turn = seat;
       request.timeLimitSeconds = match.perfectLimit;
+      request.threads = match.perfectThreads;
       return solver::Solve(request).slotIndex;  // -1 when lost or undecided
     });
   }
@@ -146,6 +149,7 @@ int RunPlay(const std::vector<std::string>& words, const Streams& streams) {
                                {"--games", CountTakes(1, kMaxGames)},
                                {"--seed", CountTakes(0, UINT64_MAX)},
                                {"--limit", SecondsTakes()},
+                               {"--threads", CountTakes(1, kMaxThreads)},
                                {"--moves", ""},
                                {"--json", ""},
                                {"--quiet", ""}});
@@ -165,6 +169,11 @@ int RunPlay(const std::vector<std::string>& words, const Streams& streams) {
           "--limit is the thinking time of a perfect seat, and neither --first "
           "nor --second is perfect");
   }
+  match.perfectThreads = ParseThreads(args);
+  if (match.perfectThreads != 0 && !perfectSeat)
+    throw UsageError(
+        "--threads are the search threads of a perfect seat, and neither --first nor "
+        "--second is perfect");
   match.placeRule = ParseRule(args.Value("--rule").value_or("fixed"), "--rule");
   match.chipCount =
       static_cast<int>(ParseCount(args.Value("--chips").value_or("0"), "--chips", 0, 2));

@@ -17,6 +17,7 @@ struct MatchSettings {
   // choice in a lost position or one the solver cannot decide within `perfectLimit` seconds.
   std::array<bool, 3> perfect{};
   double perfectLimit = 2;
+  int perfectThreads = 0;  // the perfect seat's search threads, 0: one on each core
   int placeRule = 0;
   int chipCount = 0;
   std::array<int, 3> dominoColor{0, 2, 3};

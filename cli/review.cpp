@@ -19,7 +19,7 @@ constexpr double kDefaultLimit = 60;
 
 constexpr char kHelp[] =
     "usage: tatayoko-cli review FILE BOARD MOVES... [--rule fixed|free] [--limit SECONDS]\n"
-    "                           [--json] [--quiet]\n"
+    "                           [--threads N] [--json] [--quiet]\n"
     "\n"
     "Goes through a game on board BOARD of FILE, as it stands in the file (chips written in\n"
     "as chip codes), and tells for each move who wins with perfect play before it and after\n"
@@ -41,6 +41,7 @@ constexpr char kHelp[] =
     "  --rule fixed|free    placement rule (default fixed)\n"
     "  --limit SECONDS      the longest search of one position (default 60); 0 means no\n"
     "                       limit; a position not decided in time is unknown, never guessed\n"
+    "  --threads N          search with N threads, 1 to 256 (default: one on each core)\n"
     "  --json               one JSON object a line instead of the table, one per move:\n"
     "                       {\"move\": 1, \"player\": 1, \"slot\": 89, \"before\": 1,\n"
     "                        \"after\": 2, \"lost\": true, \"better\": 80}\n"
@@ -85,9 +86,11 @@ std::vector<int> ParseMoves(const std::vector<std::string>& words) {
 
 int RunReview(const std::vector<std::string>& words, const Streams& streams) {
   std::ostream& out = streams.out;
-  const Arguments args(
-      words,
-      {{"--rule", RuleTakes()}, {"--limit", SecondsTakes()}, {"--json", ""}, {"--quiet", ""}});
+  const Arguments args(words, {{"--rule", RuleTakes()},
+                               {"--limit", SecondsTakes()},
+                               {"--threads", CountTakes(1, kMaxThreads)},
+                               {"--json", ""},
+                               {"--quiet", ""}});
   if (args.Help()) {
     out << kHelp;
     return 0;
@@ -98,6 +101,7 @@ int RunReview(const std::vector<std::string>& words, const Streams& streams) {
   request.placeRule = ParseRule(args.Value("--rule").value_or("fixed"), "--rule");
   const auto limitText = args.Value("--limit");
   request.timeLimitSeconds = limitText ? ParseSeconds(*limitText, "--limit") : kDefaultLimit;
+  request.threads = ParseThreads(args);
   request.moves = ParseMoves({positionals.begin() + 2, positionals.end()});
   const BoardLibrary library = LoadLibrary(positionals[0]);
   const int boardNo = ParseBoardNumber(positionals[1], library);

@@ -22,10 +22,10 @@ constexpr double kAllBoardsLimit = 60;
 
 constexpr char kHelp[] =
     "usage: tatayoko-cli solve FILE BOARD [--rule fixed|free] [--turn 1|2] [--limit SECONDS]\n"
-    "                          [--json] [--quiet]\n"
+    "                          [--threads N] [--json] [--quiet]\n"
     "       tatayoko-cli solve FILE BOARD --chips 1|2 [--rule fixed|free] [--limit SECONDS]\n"
-    "                          [--json] [--quiet]\n"
-    "       tatayoko-cli solve FILE --all [--limit SECONDS] [--json] [--quiet]\n"
+    "                          [--threads N] [--json] [--quiet]\n"
+    "       tatayoko-cli solve FILE --all [--limit SECONDS] [--threads N] [--json] [--quiet]\n"
     "\n"
     "Finds who wins board BOARD of FILE, as it stands in the file, when both players play\n"
     "without fault, and prints:\n"
@@ -62,6 +62,9 @@ constexpr char kHelp[] =
     "                       layout with --chips (default: no limit for one board, 60\n"
     "                       with --all or --chips); 0 means no limit; a\n"
     "                       search that runs out of time says unknown and still exits 0\n"
+    "  --threads N          search with N threads, 1 to 256 (default: one on each core);\n"
+    "                       the winner is the same with any number, the move and the\n"
+    "                       positions searched may differ; the free rule uses at most two\n"
     "  --json               JSON instead of text; winner is null when unknown, move null\n"
     "                       unless the player to move wins. One board, one line:\n"
     "                       {\"board\": 33, \"rule\": \"fixed\", \"turn\": 1, \"winner\": 1,\n"
@@ -87,6 +90,7 @@ struct BoardSearch {
   int rule = kFixedRule;
   int turn = 1;
   double limit = 0;
+  int threads = 0;  // 0: one on each core
 };
 
 solver::SolveResult SolveBoard(const BoardLibrary& library, const BoardSearch& search,
@@ -99,6 +103,7 @@ solver::SolveResult SolveBoard(const BoardLibrary& library, const BoardSearch& s
   request.placeRule = search.rule;
   request.turn = search.turn;
   request.timeLimitSeconds = search.limit;
+  request.threads = search.threads;
   request.progress = progress;
   try {
     return solver::Solve(request);
@@ -132,6 +137,7 @@ int SolveAll(const Arguments& args, const Streams& streams, double limit) {
                        " cannot go with --all, which solves both rules with the first player "
                        "to move");
   }
+  const int threads = ParseThreads(args);
   const BoardLibrary library = LoadLibrary(args.Positionals()[0]);
   const bool json = args.Flag("--json");
   Watch watch;
@@ -152,7 +158,7 @@ int SolveAll(const Arguments& args, const Streams& streams, double limit) {
     for (const int rule : {kFixedRule, kFreeRule}) {
       watch.rule = rule;
       watch.positions = 0;
-      winners[rule] = SolveBoard(library, {b, rule, 1, limit}, &watch.positions).winner;
+      winners[rule] = SolveBoard(library, {b, rule, 1, limit, threads}, &watch.positions).winner;
     }
     const int width = library.BoardWidths[static_cast<std::size_t>(b)];
     const int height = library.BoardHeights[static_cast<std::size_t>(b)];
@@ -194,6 +200,7 @@ int SolveChips(const Arguments& args, const Streams& streams, double limit) {
   request.chips = static_cast<int>(ParseCount(*args.Value("--chips"), "--chips", 1, 2));
   request.placeRule = ParseRule(args.Value("--rule").value_or("fixed"), "--rule");
   request.timeLimitSeconds = limit;
+  request.threads = ParseThreads(args);
   const BoardLibrary library = LoadLibrary(args.Positionals()[0]);
   const int boardNo = ParseBoardNumber(args.Positionals()[1], library);
   const auto b = static_cast<std::size_t>(boardNo);
@@ -302,6 +309,7 @@ int RunSolve(const std::vector<std::string>& words, const Streams& streams) {
                                {"--turn", SeatTakes()},
                                {"--limit", SecondsTakes()},
                                {"--chips", CountTakes(1, 2)},
+                               {"--threads", CountTakes(1, kMaxThreads)},
                                {"--all", ""},
                                {"--json", ""},
                                {"--quiet", ""}});
@@ -327,6 +335,7 @@ int RunSolve(const std::vector<std::string>& words, const Streams& streams) {
   search.rule = ParseRule(args.Value("--rule").value_or("fixed"), "--rule");
   search.turn = ParseSeat(args.Value("--turn").value_or("1"), "--turn");
   search.limit = limit;
+  search.threads = ParseThreads(args);
   const BoardLibrary library = LoadLibrary(args.Positionals()[0]);
   search.boardNo = ParseBoardNumber(args.Positionals()[1], library);
   solver::SolveResult result;

@@ -31,9 +31,9 @@ _tatayoko_cli() {
   case $command in
     check) options="--json --help" ;;
     moves) options="--turn --rule --colors --json --help" ;;
-    play) options="--first --second --rule --chips --colors --games --seed --limit --moves --json --quiet --help" ;;
-    review) options="--rule --limit --json --quiet --help" ;;
-    solve) options="--rule --turn --limit --chips --all --json --quiet --help" ;;
+    play) options="--first --second --rule --chips --colors --games --seed --limit --threads --moves --json --quiet --help" ;;
+    review) options="--rule --limit --threads --json --quiet --help" ;;
+    solve) options="--rule --turn --limit --threads --chips --all --json --quiet --help" ;;
     *) return ;;
   esac
 
@@ -43,7 +43,7 @@ _tatayoko_cli() {
     --turn) values="1 2" ;;
     --first | --second) values="1 2 3 perfect" ;;
     --chips) if [[ $command == solve ]]; then values="1 2"; else values="0 1 2"; fi ;;
-    --limit | --games | --seed) return ;;  # a number of the user's own
+    --limit | --threads | --games | --seed) return ;;  # a number of the user's own
   esac
   if [[ -n $values ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$values" -- "$cur")
@@ -60,7 +60,7 @@ _tatayoko_cli() {
     fi
     case $word in
       --) ended=true ;;
-      --rule | --colors | --turn | --first | --second | --chips | --limit | --games | --seed)
+      --rule | --colors | --turn | --first | --second | --chips | --limit | --threads | --games | --seed)
         [[ ${words[i + 1]} == "=" ]] && ((i++))
         ((i++)) ;;
       -*) ;;

@@ -110,6 +110,7 @@ ChipFairness AnalyseChips(const ChipFairnessRequest& request,
     solve.placeRule = request.placeRule;
     solve.turn = 1;
     solve.timeLimitSeconds = request.timeLimitSeconds;
+    solve.threads = request.threads;
     solve.progress = request.progress;
     return Solve(solve);
   };

@@ -42,6 +42,7 @@ struct ChipFairnessRequest {
   int placeRule = 0;
   int chips = 1;
   double timeLimitSeconds = 0;  // per layout and for the board without chips; 0: no limit
+  int threads = 0;              // as in SolveRequest
   std::atomic<std::int64_t>* progress = nullptr;
   // For a progress line: -1 while the board without chips is searched, then the number of
   // layouts decided so far.

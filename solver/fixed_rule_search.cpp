@@ -7,8 +7,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
-#include <thread>
+#include <vector>
 
 #include "solver/bitboard.h"
 #include "solver/fixed_bounds.h"
@@ -443,32 +445,38 @@ CoreAnswer SolveFixedRule(Bits empty, bool verticalToMove, SearchBudget& budget,
   CoreAnswer answer;
   answer.tableBytes = TranspositionTable::BytesAt(MakeTable(tableSlot, empty, options));
   TranspositionTable& table = *tableSlot;
-  // A second thread pays only on positions that take a while.
-  const bool helperRuns = !options.claimedElsewhere && PopCount(empty) >= options.helperCells &&
-                          std::thread::hardware_concurrency() > 1;
+  // Helper threads pay only on positions that take a while.
+  const int helpers = options.claimedElsewhere || PopCount(empty) < options.helperCells
+                          ? 0
+                          : ThreadCount(options.threads) - 1;
   std::optional<ClaimTable> claims;
   if (options.claimedElsewhere)
     claims.emplace(0xAAAAAAAAAAAAAAAAull);
-  else if (helperRuns)
+  else if (helpers > 0)
     claims.emplace();
   const SearchKeys keys{FrameKeys(a), FrameKeys(b)};
   FixedSearch search(budget, table, keys, claims ? &*claims : nullptr);
   std::atomic<bool> done = false;
-  SearchBudget helperBudget(budget.Limit(), &done, 0, budget.Progress());
+  // Each helper counts on a budget of its own; a deque keeps them where they were made.
+  std::deque<SearchBudget> helperBudgets;
   // A helper that fails, or that cannot be started, leaves its claimed placements to the
-  // main search, which goes over them in its second pass.
-  std::optional<HelperThread> helper;
-  if (helperRuns) {
-    helper.emplace(done, [&] {
+  // other searches, which go over them in their second pass. The helpers are declared after
+  // everything they use, so that they are joined first on every way out.
+  std::vector<std::unique_ptr<HelperThread>> helperThreads;
+  for (int h = 0; h < helpers; ++h) {
+    SearchBudget& helperBudget =
+        helperBudgets.emplace_back(budget.Limit(), &done, 0, budget.Progress());
+    helperThreads.push_back(std::make_unique<HelperThread>(done, [&, &helperBudget = helperBudget] {
       FixedSearch(helperBudget, table, keys, &*claims)
           .Wins(a, b, HashOf(a, keys[0]), HashOf(b, keys[1]));
-    });
+    }));
   }
   const bool wins = search.Wins(a, b, HashOf(a, keys[0]), HashOf(b, keys[1]));
   done = true;
-  if (helper)
+  for (const auto& helper : helperThreads)
     helper->Join();
-  budget.AddNodes(helperBudget.Nodes());
+  for (const SearchBudget& helperBudget : helperBudgets)
+    budget.AddNodes(helperBudget.Nodes());
   if (budget.Expired())
     return answer;
   if (!wins) {

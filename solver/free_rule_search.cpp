@@ -606,8 +606,10 @@ void FindWinningPlacement(FreeSearch& search, Bits empty, SearchBudget& budget,
 }  // namespace
 
 CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& options) {
+  // Two searches with opposite orders of equally promising replies; a third order has not
+  // been found that adds to them, so more threads than two leave the others idle.
   const bool twoThreads =
-      PopCount(empty) >= options.freeHelperCells && std::thread::hardware_concurrency() > 1;
+      PopCount(empty) >= options.freeHelperCells && ThreadCount(options.threads) > 1;
   FreeTables tables;
   MakeTables(tables, empty, twoThreads ? 2 : 1, budget, options);
   FreeSearch& search = *tables.search;

@@ -92,6 +92,7 @@ std::vector<MoveReview> ReviewGame(const ReviewRequest& request,
     solve.placeRule = request.placeRule;
     solve.turn = MoverAt(index);
     solve.timeLimitSeconds = request.timeLimitSeconds;
+    solve.threads = request.threads;
     solve.progress = request.progress;
     const SolveResult result = Solve(solve);
     nodes += result.nodes;

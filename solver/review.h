@@ -20,6 +20,7 @@ struct ReviewRequest {
   int placeRule = 0;
   std::vector<int> moves;                         // slot numbers, the first player's move first
   double timeLimitSeconds = 0;                    // per position searched; 0: search until decided
+  int threads = 0;                                // as in SolveRequest
   std::atomic<std::int64_t>* progress = nullptr;  // positions searched, as Solve counts them
 };
 

@@ -164,7 +164,10 @@ struct TablesRefused : std::bad_alloc {
 // Sizes from which the searches change their way of working. The defaults are the fastest;
 // the tests lower them so that small boards go through every way.
 struct SearchOptions {
-  int helperCells = 30;       // fixed rule: a helper thread from this many empty cells
+  // The threads that search together: 0 for one on each core the machine has. Under the free
+  // rule at most two work on a position (see SolveFreeRule).
+  int threads = 0;
+  int helperCells = 30;       // fixed rule: helper threads from this many empty cells
   int freeHelperCells = 30;   // free rule: the same (below, it cost more than it gained)
   int smallRegionCells = 14;  // free rule: regions up to this size get an exact value
   int proofCells = 24;        // free rule: proof numbers choose the replies from this size
@@ -174,6 +177,9 @@ struct SearchOptions {
   // For tests: a bound on the tables' memory in place of the one the machine gives (0).
   std::size_t tableBytes = 0;
 };
+
+// The threads that `threads` asks for (see SearchOptions::threads): at least one.
+int ThreadCount(int threads);
 
 // Free-rule regions never count as small below this size.
 inline constexpr int kMinSmallRegionCells = 6;

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #ifdef __linux__
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -61,6 +63,20 @@ std::size_t TableMemoryBound(std::size_t wanted) {
   return room == SIZE_MAX ? room : room / 2;
 }
 
+int ThreadCount(int threads) {
+  if (threads > 0)
+    return threads;
+#ifdef __linux__
+  // The cores this process may run on, which `taskset` or a container may hold to fewer than
+  // the machine has: more threads than those would only take turns.
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+    return CPU_COUNT(&cores);
+#endif
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 SolveResult Solve(const SolveRequest& request) {
   if (request.width < 1 || request.width > kMaxSide || request.height < 1 ||
       request.height > kMaxSide) {
@@ -69,6 +85,8 @@ SolveResult Solve(const SolveRequest& request) {
   }
   if (request.turn != 1 && request.turn != 2)
     throw std::invalid_argument("seat to move " + std::to_string(request.turn) + " is not 1 or 2");
+  if (request.threads < 0)
+    throw std::invalid_argument("thread count " + std::to_string(request.threads) + " is below 0");
   if (request.placeRule != kFixedRule && request.placeRule != kFreeRule) {
     throw std::invalid_argument("placement rule " + std::to_string(request.placeRule) +
                                 " is neither fixed (0) nor free (1)");
@@ -76,10 +94,13 @@ SolveResult Solve(const SolveRequest& request) {
 
   SearchBudget budget(request.timeLimitSeconds, nullptr, 0, request.progress);
   const Bits empty = EmptyCells(request.board, request.width, request.height);
+  SearchOptions options;
+  options.threads = request.threads;
   CoreAnswer answer;
   try {
-    answer = request.placeRule == kFixedRule ? SolveFixedRule(empty, request.turn == 1, budget)
-                                             : SolveFreeRule(empty, budget);
+    answer = request.placeRule == kFixedRule
+                 ? SolveFixedRule(empty, request.turn == 1, budget, options)
+                 : SolveFreeRule(empty, budget, options);
   } catch (const TablesRefused& e) {
     throw OutOfMemory(e.bytes);
   } catch (const OutOfMemory&) {

@@ -20,6 +20,10 @@ struct SolveRequest {
   int placeRule = 0;            // kFixedRule or kFreeRule
   int turn = 1;                 // the seat to move
   double timeLimitSeconds = 0;  // 0: search until the position is decided
+  // The threads that search together: 0 for one on each core the process may run on (those
+  // of the machine, unless its affinity holds it to fewer). The verdict is the same with any
+  // number; the winning placement given and the positions counted may differ.
+  int threads = 0;
   // When given, the positions searched are added to it as the search goes, a few thousand at
   // a time, so that another thread can show how far the search has come.
   std::atomic<std::int64_t>* progress = nullptr;

@@ -14,7 +14,7 @@
 
 namespace tatayoko::solver {
 
-// A second search thread that is always joined: the destructor raises `stop` and waits for
+// A helper search thread that is always joined: the destructor raises `stop` and waits for
 // the thread, on every way out of the scope that made it, an exception included. What the
 // thread's work throws stays in the thread (std::bad_alloc above all, when the memory runs
 // out); the thread then just ends, and `Failed()` says so after `Join()`. Where the system
@@ -64,8 +64,9 @@ class HelperThread {
 // that finds no room in the table is not shared out.
 class ClaimTable {
  public:
-  // Positions up to this many placements from the start are shared out.
-  static constexpr int kSharedPly = 3;
+  // Positions up to this many placements from the start are shared out: deep enough that
+  // eight threads on the empty 9 by 9 board seldom search the same first placement together.
+  static constexpr int kSharedPly = 5;
 
   // `taken`: claims that every position starts with, for a lone search that is to behave as
   // if another thread had claimed those placements and never finished them.

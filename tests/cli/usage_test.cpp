@@ -121,6 +121,17 @@ TEST(Usage, OneWordingForEachKindOfValue) {
       {{"play", file, "1", "--first", "1", "--second", "1", "--limit", "5"},
        "play: --limit is the thinking time of a perfect seat, and neither --first nor --second "
        "is perfect"},
+      {{"solve", file, "1", "--threads", "0"},
+       "solve: --threads takes a whole number from 1 to 256, not '0'"},
+      {{"solve", file, "--all", "--threads", "257"},
+       "solve: --threads takes a whole number from 1 to 256, not '257'"},
+      {{"review", file, "1", "72", "--threads", "two"},
+       "review: --threads takes a whole number from 1 to 256, not 'two'"},
+      {with(play, {"--threads", "-2"}),
+       "play: --threads takes a whole number from 1 to 256, not '-2'"},
+      {{"play", file, "1", "--first", "1", "--second", "1", "--threads", "2"},
+       "play: --threads are the search threads of a perfect seat, and neither --first nor "
+       "--second is perfect"},
       {{"solve", file, "--all", "--turn", "2"},
        "solve: --turn cannot go with --all, which solves both rules with the first player to "
        "move"},

@@ -42,6 +42,10 @@ TEST(SolveCommand, NamesTheWinnerAndAWinningMove) {
       {{"solve", file, "1", "--turn", "2"}, "winner: 1", ""},
       {{"solve", file, "3", "--rule", "free"}, "winner: 2", ""},
       {{"solve", file, "3", "--rule=free", "--turn", "2"}, "winner: 1", ""},
+      // The empty 4 by 4 board: the first player wins, with any number of threads.
+      {{"solve", file, "2", "--threads", "1"}, "winner: 1", "move: "},
+      {{"solve", file, "2", "--threads", "3"}, "winner: 1", "move: "},
+      {{"solve", file, "2", "--rule", "free", "--threads", "4"}, "winner: 2", ""},
   };
   for (const Case& c : cases) {
     const auto outcome = RunTool(c.words);
@@ -51,7 +55,7 @@ TEST(SolveCommand, NamesTheWinnerAndAWinningMove) {
     EXPECT_EQ(lines[0], c.winner);
     std::size_t next = 1;
     if (!c.move.empty()) {
-      EXPECT_EQ(lines[next++], c.move);
+      EXPECT_EQ(lines[next++].rfind(c.move, 0), 0u) << outcome.out;
     }
     EXPECT_EQ(lines[next].rfind("nodes: ", 0), 0u) << lines[next];
     EXPECT_EQ(lines[next + 1].rfind("seconds: ", 0), 0u) << lines[next + 1];

@@ -88,10 +88,13 @@ enum class Way {
 // The solver's answer through the public call, or straight from the searches with size
 // thresholds lowered, so that small boards also take the ways of working meant for large
 // ones (the helper threads, and the search over large regions of the free rule).
-SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int turn, Way way) {
+// `threads`: as in SearchOptions, 0 for every core.
+SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int turn, Way way,
+                        int threads) {
   if (way == Way::kPublic)
     return SolveBoard(board, width, height, rule, turn);
   solver::SearchOptions options;
+  options.threads = threads;
   if (way == Way::kAllWays) {
     options.helperCells = 10;  // lower still, starting threads would take most of the test
     options.freeHelperCells = 10;
@@ -127,6 +130,7 @@ struct CrossCase {
   int maxEmpty;
   const char* name;
   bool walled = false;
+  int threads = 0;  // 0: every core
 };
 
 void PrintTo(const CrossCase& c, std::ostream* out) {
@@ -136,8 +140,9 @@ void PrintTo(const CrossCase& c, std::ostream* out) {
 class CrossCheck : public ::testing::TestWithParam<CrossCase> {};
 
 TEST_P(CrossCheck, AgreesWithPlainSearchOnEveryReachablePosition) {
-  const auto [rule, way, boards, maxSide, maxEmpty, name, walled] = GetParam();
-  std::mt19937 rng((rule == kFixedRule ? 1234 : 4321) + 7 * static_cast<int>(way) + maxSide);
+  const auto [rule, way, boards, maxSide, maxEmpty, name, walled, threads] = GetParam();
+  std::mt19937 rng((rule == kFixedRule ? 1234 : 4321) + 7 * static_cast<int>(way) + maxSide +
+                   threads);
   int positions = 0;
   int wins = 0;
   for (int n = 0; n < boards; ++n) {
@@ -146,7 +151,7 @@ TEST_P(CrossCheck, AgreesWithPlainSearchOnEveryReachablePosition) {
     for (int turn = 1; turn <= 2; ++turn) {
       for (const auto& [board, mover] : reference.Reachable(b.cells, turn)) {
         const bool expected = reference.MoverWins(board, mover);
-        const SolveResult r = SolveAnyWay(board, b.width, b.height, rule, mover, way);
+        const SolveResult r = SolveAnyWay(board, b.width, b.height, rule, mover, way, threads);
         ++positions;
         ASSERT_EQ(r.winner, expected ? mover : 3 - mover)
             << "board " << n << " (" << b.width << " by " << b.height << "), seat " << mover;
@@ -168,19 +173,28 @@ TEST_P(CrossCheck, AgreesWithPlainSearchOnEveryReachablePosition) {
   EXPECT_LT(wins, positions - positions / 10);
 }
 
-// Fewer boards with the thresholds lowered: every solve there starts threads. Boards up to 9
+// Fewer boards with the thresholds lowered: every solve there starts threads, as many as the
+// case names (1 to 4), or one for each core. Boards up to 9
 // wide with long runs of empty cells reach the counts that rest on whole rows and columns;
 // walled boards give the free rule two large regions side by side.
 INSTANTIATE_TEST_SUITE_P(
     BothRules, CrossCheck,
-    ::testing::Values(CrossCase{kFixedRule, Way::kPublic, 120, 5, 14, "Fixed"},
-                      CrossCase{kFreeRule, Way::kPublic, 120, 5, 14, "Free"},
-                      CrossCase{kFixedRule, Way::kAllWays, 60, 5, 14, "FixedAllWays"},
-                      CrossCase{kFreeRule, Way::kAllWays, 60, 5, 14, "FreeAllWays"},
-                      CrossCase{kFixedRule, Way::kPublic, 150, 9, 17, "FixedLongRuns"},
-                      CrossCase{kFixedRule, Way::kClaimedElsewhere, 120, 5, 14,
-                                "FixedClaimedElsewhere"},
-                      CrossCase{kFreeRule, Way::kLargeRegions, 200, 9, 20, "FreeTwoRegions", true}),
+    ::testing::Values(
+        CrossCase{kFixedRule, Way::kPublic, 120, 5, 14, "Fixed"},
+        CrossCase{kFreeRule, Way::kPublic, 120, 5, 14, "Free"},
+        CrossCase{kFixedRule, Way::kAllWays, 60, 5, 14, "FixedAllWays"},
+        CrossCase{kFreeRule, Way::kAllWays, 60, 5, 14, "FreeAllWays"},
+        CrossCase{kFixedRule, Way::kPublic, 150, 9, 17, "FixedLongRuns"},
+        CrossCase{kFixedRule, Way::kClaimedElsewhere, 120, 5, 14, "FixedClaimedElsewhere"},
+        CrossCase{kFreeRule, Way::kLargeRegions, 200, 9, 20, "FreeTwoRegions", true},
+        CrossCase{kFixedRule, Way::kAllWays, 40, 6, 16, "FixedOneThread", false, 1},
+        CrossCase{kFixedRule, Way::kAllWays, 40, 6, 16, "FixedTwoThreads", false, 2},
+        CrossCase{kFixedRule, Way::kAllWays, 40, 6, 16, "FixedThreeThreads", false, 3},
+        CrossCase{kFixedRule, Way::kAllWays, 40, 6, 16, "FixedFourThreads", false, 4},
+        CrossCase{kFreeRule, Way::kAllWays, 40, 5, 14, "FreeOneThread", false, 1},
+        CrossCase{kFreeRule, Way::kAllWays, 40, 5, 14, "FreeTwoThreads", false, 2},
+        CrossCase{kFreeRule, Way::kAllWays, 40, 5, 14, "FreeThreeThreads", false, 3},
+        CrossCase{kFreeRule, Way::kAllWays, 40, 5, 14, "FreeFourThreads", false, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Calls `check(board, b, reference, n)` for every position, with the vertical player to move,
@@ -567,6 +581,11 @@ TEST(Solve, RefusesWhatIsNotAPosition) {
   EXPECT_THROW(SolveBoard(board, 3, 10, kFixedRule, 1), std::invalid_argument);
   EXPECT_THROW(SolveBoard(board, 3, 3, kFixedRule, 0), std::invalid_argument);
   EXPECT_THROW(SolveBoard(board, 3, 3, 2, 1), std::invalid_argument);
+  SolveRequest request;
+  request.board = board;
+  request.width = request.height = 3;
+  request.threads = -1;
+  EXPECT_THROW(Solve(request), std::invalid_argument);
 }
 
 }  // namespace
