@@ -17,6 +17,7 @@
 #include "solver/solver.h"
 #include "tests/solver/reference_search.h"
 #include "tests/support/board_picture.h"
+#include "tests/support/random_board.h"
 #include "tests/support/recording_view.h"
 
 namespace tatayoko {
@@ -24,33 +25,14 @@ namespace {
 
 using testing::LegalSlots;
 using testing::LibraryOf;
+using testing::RandomBoard;
 using testing::ReferenceSearch;
+using testing::SmallBoard;
 using testing::WithDomino;
 
-struct SmallBoard {
-  Grid cells;
-  int width = 0;
-  int height = 0;
-};
-
-// A board of up to `maxSide` by `maxSide` cells with holes, chips and dominoes, and at most
-// `maxEmpty` empty cells, so that the plain search sees every position.
-SmallBoard RandomBoard(std::mt19937& rng, int maxSide, int maxEmpty) {
-  static constexpr int kOccupied[] = {kNoCell, kBlueDomino, kRedChip, kBlockedCell};
-  SmallBoard b;
-  b.width = 1 + static_cast<int>(rng() % static_cast<unsigned>(maxSide));
-  b.height = 1 + static_cast<int>(rng() % static_cast<unsigned>(maxSide));
-  const int blockedPercent = static_cast<int>(rng() % 35);
-  int empty = 0;
-  b.cells.Clear();
-  for (int y = 1; y <= b.height; ++y) {
-    for (int x = 1; x <= b.width; ++x) {
-      const bool blocked = static_cast<int>(rng() % 100) < blockedPercent || empty >= maxEmpty;
-      b.cells(x, y) = blocked ? kOccupied[rng() % 4] : kEmpty;
-      empty += blocked ? 0 : 1;
-    }
-  }
-  return b;
+// A board with holes, chips and dominoes.
+SmallBoard SmallRandomBoard(std::mt19937& rng, int maxSide, int maxEmpty) {
+  return RandomBoard(rng, maxSide, maxEmpty, 35, {kNoCell, kBlueDomino, kRedChip, kBlockedCell});
 }
 
 int ReferenceWinner(ReferenceSearch& reference, const Grid& board, int turn) {
@@ -65,7 +47,7 @@ TEST(Review, AgreesWithPlainSearchOnEveryMoveOfRandomGames) {
   int givenAway = 0;
   for (int rule : {kFixedRule, kFreeRule}) {
     for (int game = 0; game < 300; ++game) {
-      const SmallBoard b = RandomBoard(rng, 5, 14);
+      const SmallBoard b = SmallRandomBoard(rng, 5, 14);
       ReferenceSearch reference(b.width, b.height, rule);
       solver::ReviewRequest request;
       request.board = b.cells;
@@ -269,7 +251,7 @@ TEST(ChipFairness, AgreesWithPlainCountOverEveryLayout) {
   for (int rule : {kFixedRule, kFreeRule}) {
     for (int chips : {1, 2}) {
       for (int n = 0; n < 40; ++n) {
-        const SmallBoard b = RandomBoard(rng, 4, 12);
+        const SmallBoard b = SmallRandomBoard(rng, 4, 12);
         SCOPED_TRACE("rule " + std::to_string(rule) + ", " + std::to_string(chips) +
                      " chips, board " + std::to_string(n));
         ReferenceSearch reference(b.width, b.height, rule);

@@ -20,6 +20,7 @@
 #include "solver/search_core.h"
 #include "solver/solver.h"
 #include "solver/threads.h"
+#include "tests/support/board_picture.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TATAYOKO_SANITIZED_BUILD 1
@@ -32,19 +33,9 @@
 namespace tatayoko {
 namespace {
 
-Grid EmptyBoard(int width, int height) {
-  Grid g;
-  g.Clear();
-  for (int y = 1; y <= height; ++y) {
-    for (int x = 1; x <= width; ++x)
-      g(x, y) = kEmpty;
-  }
-  return g;
-}
-
 solver::SolveRequest Request(int width, int height, int rule, int turn, double limit = 0) {
   solver::SolveRequest request;
-  request.board = EmptyBoard(width, height);
+  request.board = testing::GridOf(testing::EmptyPicture(width, height));
   request.width = width;
   request.height = height;
   request.placeRule = rule;
@@ -71,7 +62,7 @@ TEST(SolverMemory, SmallestTablesGiveTheSameAnswers) {
   for (const Known& k : kKnown) {
     SCOPED_TRACE(std::to_string(k.width) + "x" + std::to_string(k.height) + " rule " +
                  std::to_string(k.rule) + " turn " + std::to_string(k.turn));
-    const Grid board = EmptyBoard(k.width, k.height);
+    const Grid board = testing::GridOf(testing::EmptyPicture(k.width, k.height));
     const solver::Bits empty = solver::EmptyCells(board, k.width, k.height);
     std::size_t bytes[2] = {};
     for (const std::size_t bound : {std::size_t{0}, std::size_t{1}}) {

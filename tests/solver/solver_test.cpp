@@ -14,6 +14,8 @@
 #include "game/settings.h"
 #include "solver/search_core.h"
 #include "tests/solver/reference_search.h"
+#include "tests/support/board_picture.h"
+#include "tests/support/random_board.h"
 
 namespace tatayoko {
 namespace {
@@ -22,33 +24,16 @@ using solver::Solve;
 using solver::SolveRequest;
 using solver::SolveResult;
 using testing::LegalSlots;
+using testing::RandomBoard;
 using testing::ReferenceSearch;
+using testing::SmallBoard;
 using testing::WithDomino;
 
-struct RandomBoard {
-  Grid cells;
-  int width = 0;
-  int height = 0;
-};
-
-// Boards with holes and every kind of occupied cell; empty cells are kept few enough for the
-// plain search to visit every position. With `walled`, a wall of blocked cells down the
-// middle of a board at least five wide parts its cells into a left and a right group.
-RandomBoard MakeBoard(std::mt19937& rng, int maxSide, int maxEmpty, bool walled = false) {
-  static constexpr int kOccupied[] = {kNoCell, kRedDomino, kBlueChip, kBlockedCell};
-  RandomBoard b;
-  b.width = 1 + static_cast<int>(rng() % static_cast<unsigned>(maxSide));
-  b.height = 1 + static_cast<int>(rng() % static_cast<unsigned>(maxSide));
-  const int blockedPercent = static_cast<int>(rng() % 45);
-  int empty = 0;
-  b.cells.Clear();
-  for (int y = 1; y <= b.height; ++y) {
-    for (int x = 1; x <= b.width; ++x) {
-      const bool blocked = static_cast<int>(rng() % 100) < blockedPercent || empty >= maxEmpty;
-      b.cells(x, y) = blocked ? kOccupied[rng() % 4] : kEmpty;
-      empty += blocked ? 0 : 1;
-    }
-  }
+// Boards with holes and every kind of occupied cell. With `walled`, a wall of blocked cells
+// down the middle of a board at least five wide parts its cells into a left and a right group.
+SmallBoard MakeBoard(std::mt19937& rng, int maxSide, int maxEmpty, bool walled = false) {
+  SmallBoard b =
+      RandomBoard(rng, maxSide, maxEmpty, 45, {kNoCell, kRedDomino, kBlueChip, kBlockedCell});
   if (walled && b.width >= 5) {
     for (int y = 1; y <= b.height; ++y)
       b.cells((b.width + 1) / 2, y) = kBlockedCell;
@@ -57,13 +42,7 @@ RandomBoard MakeBoard(std::mt19937& rng, int maxSide, int maxEmpty, bool walled 
 }
 
 Grid EmptyBoard(int width, int height) {
-  Grid g;
-  g.Clear();
-  for (int y = 1; y <= height; ++y) {
-    for (int x = 1; x <= width; ++x)
-      g(x, y) = kEmpty;
-  }
-  return g;
+  return testing::GridOf(testing::EmptyPicture(width, height));
 }
 
 SolveResult SolveBoard(const Grid& board, int width, int height, int rule, int turn,
@@ -146,7 +125,7 @@ TEST_P(CrossCheck, AgreesWithPlainSearchOnEveryReachablePosition) {
   int positions = 0;
   int wins = 0;
   for (int n = 0; n < boards; ++n) {
-    const RandomBoard b = MakeBoard(rng, maxSide, maxEmpty, walled);
+    const SmallBoard b = MakeBoard(rng, maxSide, maxEmpty, walled);
     ReferenceSearch reference(b.width, b.height, rule);
     for (int turn = 1; turn <= 2; ++turn) {
       for (const auto& [board, mover] : reference.Reachable(b.cells, turn)) {
@@ -204,7 +183,7 @@ template <typename Check>
 void ForEachVerticalPosition(unsigned seed, int boards, int maxSide, int maxEmpty, Check check) {
   std::mt19937 rng(seed);
   for (int n = 0; n < boards; ++n) {
-    const RandomBoard b = MakeBoard(rng, maxSide, maxEmpty);
+    const SmallBoard b = MakeBoard(rng, maxSide, maxEmpty);
     ReferenceSearch reference(b.width, b.height, kFixedRule);
     for (const auto& [board, mover] : reference.Reachable(b.cells, 1)) {
       if (mover == 1)
@@ -251,7 +230,7 @@ TEST(SafePlacement, NeverTheOnlyWinningPlacement) {
   int checked = 0;
   ForEachVerticalPosition(
       99, 150, 5, 16,
-      [&](const Grid& board, const RandomBoard& b, ReferenceSearch& reference, int n) {
+      [&](const Grid& board, const SmallBoard& b, ReferenceSearch& reference, int n) {
         if (!reference.MoverWins(board, 1))
           return;
         auto coverable = [&](int x, int y) {
@@ -281,7 +260,7 @@ TEST(SafePlacement, NeverTheOnlyWinningPlacement) {
 // empty, and whether a vertical placement wins for the player to move.
 struct VerticalPosition {
   const Grid& board;
-  const RandomBoard& b;
+  const SmallBoard& b;
   ReferenceSearch& reference;
 
   // Whether (x, y) is a cell of the board and empty.
@@ -302,7 +281,7 @@ TEST(DominatedPlacement, NeighbourInTheColumnWinsWheneverItWins) {
   int leftOutWins = 0;
   ForEachVerticalPosition(
       2024, 200, 6, 16,
-      [&](const Grid& board, const RandomBoard& b, ReferenceSearch& reference, int n) {
+      [&](const Grid& board, const SmallBoard& b, ReferenceSearch& reference, int n) {
         const VerticalPosition at{board, b, reference};
         auto alone = [&](int x, int y) { return !at.Empty(x - 1, y) && !at.Empty(x + 1, y); };
         for (const int slot : LegalSlots(board, b.width, b.height, kFixedRule, 1)) {
@@ -337,7 +316,7 @@ TEST(DominatedPlacement, NeighbourInTheRowWinsWheneverItWins) {
   int leftOutWins = 0;
   ForEachVerticalPosition(
       77, 250, 6, 16,
-      [&](const Grid& board, const RandomBoard& b, ReferenceSearch& reference, int n) {
+      [&](const Grid& board, const SmallBoard& b, ReferenceSearch& reference, int n) {
         const VerticalPosition at{board, b, reference};
         auto placement = [&](int x, int y) { return at.Empty(x, y) && at.Empty(x, y + 1); };
         auto shut = [&](int x, int y) { return !at.Empty(x, y - 1) && !at.Empty(x, y + 2); };
@@ -388,7 +367,7 @@ TEST(FixedRuleCounts, OneReplyRefutesManyPlacements) {
   int refuted = 0;
   ForEachVerticalPosition(
       77, 120, 7, 18,
-      [&](const Grid& board, const RandomBoard& b, ReferenceSearch& reference, int n) {
+      [&](const Grid& board, const SmallBoard& b, ReferenceSearch& reference, int n) {
         const solver::Bits empty = solver::EmptyCells(board, b.width, b.height);
         for (const int reply : LegalSlots(board, b.width, b.height, kFixedRule, 2)) {
           const Placement r = DecodeSlot(reply);
@@ -504,7 +483,7 @@ TEST(HalfTurnBoards, FreeRuleVerdictAndPlacement) {
   std::mt19937 rng(2024);
   int firstWins = 0;
   for (int n = 0; n < 200; ++n) {
-    RandomBoard b = MakeBoard(rng, 6, 36);
+    SmallBoard b = MakeBoard(rng, 6, 36);
     int empty = 0;
     for (int y = 1; y <= b.height; ++y) {
       for (int x = 1; x <= b.width; ++x) {
