@@ -635,15 +635,25 @@ class alignas(64) FreeSearch {
   ProofTable proofs_;
 };
 
-// The memory of the tables of `searches` searches of `bits` that share one record table: the
-// first search, and the helpers with what they share.
-std::size_t FreeTableBytes(int bits, int searches) {
-  std::size_t bytes = RecordTable::BytesAt(bits - 1) + FreeSearch::BytesAt(bits);
-  if (searches > 1) {
+// The records of a solve by `searches` searches of `bits`: larger when threads share them,
+// as each thread fills them.
+int RecordBits(int bits, int searches) {
+  return searches > 1 ? bits : bits - 1;
+}
+
+// The memory of the tables of a solve by `searches` searches of `bits` that share one record
+// table: the first search, and `helpers` helpers with what they share.
+std::size_t FreeTableBytes(int bits, int searches, int helpers) {
+  std::size_t bytes = RecordTable::BytesAt(RecordBits(bits, searches)) + FreeSearch::BytesAt(bits);
+  if (helpers > 0) {
     bytes += Sharing::BytesAt(bits) +
-             FreeSearch::HelperBytesAt(bits) * static_cast<std::size_t>(searches - 1);
+             FreeSearch::HelperBytesAt(bits) * static_cast<std::size_t>(helpers);
   }
   return bytes;
+}
+
+std::size_t FreeTableBytes(int bits, int searches) {
+  return FreeTableBytes(bits, searches, searches - 1);
 }
 
 // The shared records and the first search, with the largest tables that fit and that the
@@ -652,6 +662,7 @@ struct FreeTables {
   std::optional<RecordTable> records;
   std::optional<FreeSearch> search;
   int bits = 0;
+  int searches = 1;  // that the tables were made for
 };
 
 void MakeTables(FreeTables& t, Bits empty, int searches, SearchBudget& budget,
@@ -663,16 +674,17 @@ void MakeTables(FreeTables& t, Bits empty, int searches, SearchBudget& budget,
                                 : TableMemoryBound(FreeTableBytes(preferred, searches));
   t.bits = FittingTableBits(preferred, kSmallestBits, bound,
                             [&](int bits) { return FreeTableBytes(bits, searches); });
+  t.searches = searches;
   for (;; --t.bits) {
     try {
-      t.records.emplace(t.bits - 1);
+      t.records.emplace(RecordBits(t.bits, searches));
       t.search.emplace(budget, *t.records, t.bits, options.smallRegionCells, options.proofCells);
       return;
     } catch (const std::bad_alloc&) {
       t.search.reset();
       t.records.reset();
       if (t.bits == kSmallestBits)
-        throw TablesRefused(FreeTableBytes(t.bits, 1));
+        throw TablesRefused(FreeTableBytes(t.bits, searches, 0));
     }
   }
 }
@@ -711,7 +723,7 @@ bool ProveWithHelpers(FreeTables& t, const LargeRegions& large, int heap, int th
       break;
     }
   }
-  tableBytes = FreeTableBytes(t.bits, 1 + static_cast<int>(helpers.size()));
+  tableBytes = FreeTableBytes(t.bits, t.searches, static_cast<int>(helpers.size()));
   if (helpers.empty())
     return search.Prove(large, heap);
   // What each helper found, and whether it settled the position; written before `settled`
@@ -737,11 +749,16 @@ bool ProveWithHelpers(FreeTables& t, const LargeRegions& large, int heap, int th
       break;  // the threads started so far do the work
     }
   }
-  search.UseBudget(mainBudget);
-  search.ShareWith(&*sharing);
-  const bool wins = search.Prove(large, heap);
-  search.ShareWith(nullptr);
-  const bool mainDone = !mainBudget.Expired();
+  bool wins = false;
+  bool mainDone = false;
+  const bool searched = !options.helpersOnly || helperThreads.empty();
+  if (searched) {
+    search.UseBudget(mainBudget);
+    search.ShareWith(&*sharing);
+    wins = search.Prove(large, heap);
+    search.ShareWith(nullptr);
+    mainDone = !mainBudget.Expired();
+  }
   if (mainDone)
     settled = true;
   for (const auto& helper : helperThreads)
@@ -757,6 +774,9 @@ bool ProveWithHelpers(FreeTables& t, const LargeRegions& large, int heap, int th
     if (results[h].done && !helperThreads[h]->Failed())
       return results[h].wins;
   }
+  // Left to helpers that all failed, the first search does the work after all.
+  if (!searched)
+    return search.Prove(large, heap);
   budget.Expire();
   return false;
 }
@@ -806,7 +826,7 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
   MakeTables(tables, empty, threads, budget, options);
   FreeSearch& search = *tables.search;
   CoreAnswer answer;
-  answer.tableBytes = FreeTableBytes(tables.bits, 1);
+  answer.tableBytes = FreeTableBytes(tables.bits, threads, 0);
   Bits centre = 0;
   if (const Symmetry s = HalfTurnSymmetry(empty, &centre); s != Symmetry::kNone) {
     budget.Tick();  // the one position looked at
