@@ -367,6 +367,10 @@ class alignas(64) FreeSearch {
   struct Node {
     Child position;
     ProofNumbers numbers;
+    // Where threads share the work, the key under which the position counts as busy (see
+    // BusyMark), taken as the position was first met, as searching it may fold it further; 0
+    // for the root of a proof, which is no reply.
+    std::uint64_t busyKey = 0;
   };
 
   // The proof numbers of a position as far as the tables know them. A position not met yet
@@ -455,6 +459,8 @@ class alignas(64) FreeSearch {
     for (std::size_t k = 0; k < replies.size(); ++k) {
       children[k].position = replies[k];
       Estimate(children[k]);
+      if (sharing_ != nullptr)
+        children[k].busyKey = ProofKey(children[k].position);
     }
     for (;;) {
       Choice choice = MostProvingReply(children);
@@ -545,7 +551,7 @@ class alignas(64) FreeSearch {
    public:
     BusyMark(FreeSearch& search, const Node& n) {
       if (search.sharing_ != nullptr) {
-        count_ = &search.sharing_->busy.CountOf(ProofKey(n.position));
+        count_ = &search.sharing_->busy.CountOf(n.busyKey);
         count_->fetch_add(1, std::memory_order_relaxed);
       }
     }
@@ -598,7 +604,7 @@ class alignas(64) FreeSearch {
     bool busy = false;
     for (Node& child : children) {
       std::uint64_t d = child.numbers.disproof;
-      if (sharing_->busy.Busy(ProofKey(child.position))) {
+      if (sharing_->busy.Busy(child.busyKey)) {
         d *= 2;
         busy = true;
       }
