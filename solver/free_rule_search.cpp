@@ -696,10 +696,10 @@ void MakeTables(FreeTables& t, Bits empty, int searches, SearchBudget& budget,
 }
 
 // Whether the mover wins `large` beside `heap`, by `t.search` alone or together with
-// `threads - 1` helper searches of the same position in threads of their own. Near the top of
-// the tree each thread leaves the replies that another is busy with to that thread (see
-// BusyTable), and all share what they settle through the records; whichever settles the
-// position first stops the others. A helper without the memory for its tables or a thread to
+// `threads - 1` helper searches of the same position in threads of their own. Each thread
+// steps aside from the replies that another is busy with (see AvoidBusy), and all share the
+// records, the proof numbers and the values of small regions; whichever settles the position
+// first stops the others. A helper without the memory for its tables or a thread to
 // run on, or that fails, leaves the work to the others: the first search alone can always
 // finish. Meaningless once `budget` has expired; `tableBytes` grows by the helpers' tables.
 bool ProveWithHelpers(FreeTables& t, const LargeRegions& large, int heap, int threads,
