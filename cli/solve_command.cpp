@@ -64,7 +64,7 @@ constexpr char kHelp[] =
     "                       search that runs out of time says unknown and still exits 0\n"
     "  --threads N          search with N threads, 1 to 256 (default: one on each core);\n"
     "                       the winner is the same with any number, the move and the\n"
-    "                       positions searched may differ; the free rule uses at most two\n"
+    "                       positions searched may differ\n"
     "  --json               JSON instead of text; winner is null when unknown, move null\n"
     "                       unless the player to move wins. One board, one line:\n"
     "                       {\"board\": 33, \"rule\": \"fixed\", \"turn\": 1, \"winner\": 1,\n"

@@ -6,6 +6,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <new>
 #include <optional>
 #include <thread>
@@ -24,25 +26,103 @@ using namespace free_rule;
 
 namespace {
 
+// The positions of the proof-number tree that threads are searching, by key: a thread that
+// has the choice among replies steps aside from those that another thread is busy with unless
+// they are by far the most promising, so that the threads go different ways and share what
+// they find through the tables. Keys that share a counter only make a thread step aside now
+// and then.
+class BusyTable {
+ public:
+  BusyTable() : counts_(kSize) {}
+
+  std::atomic<std::uint32_t>& CountOf(std::uint64_t key) { return counts_[key & (kSize - 1)]; }
+  bool Busy(std::uint64_t key) { return CountOf(key).load(std::memory_order_relaxed) != 0; }
+
+ private:
+  static constexpr std::size_t kSize = std::size_t{1} << 14;
+  std::vector<std::atomic<std::uint32_t>> counts_;
+};
+
+// The proof numbers of positions not yet settled, as ProofTable keeps them, for threads that
+// share them: a slot is two 64-bit words, each read and written whole, the numbers and the
+// key mixed with them, so that a slot read while another thread writes it fails the key test.
+class SharedProofTable {
+ public:
+  explicit SharedProofTable(int bits)
+      : words_(std::size_t{2} << bits), mask_((std::size_t{1} << bits) - 1) {}
+  static std::size_t BytesAt(int bits) { return (std::size_t{2} << bits) * sizeof(std::uint64_t); }
+
+  bool Find(std::uint64_t key, ProofNumbers& numbers) {
+    const std::size_t i = 2 * (key & mask_);
+    const std::uint64_t w = Load(i + 1);
+    if ((Load(i) ^ w) != key)
+      return false;
+    numbers = {static_cast<std::uint32_t>(w >> 32), static_cast<std::uint32_t>(w)};
+    return true;
+  }
+
+  void Store(std::uint64_t key, ProofNumbers numbers) {
+    const std::uint64_t w = std::uint64_t{numbers.proof} << 32 | numbers.disproof;
+    const std::size_t i = 2 * (key & mask_);
+    Put(i, key ^ w);
+    Put(i + 1, w);
+  }
+
+ private:
+  std::uint64_t Load(std::size_t i) {
+    return std::atomic_ref<std::uint64_t>(words_[i]).load(std::memory_order_relaxed);
+  }
+  void Put(std::size_t i, std::uint64_t w) {
+    std::atomic_ref<std::uint64_t>(words_[i]).store(w, std::memory_order_relaxed);
+  }
+
+  ZeroedTable<std::uint64_t> words_;
+  std::size_t mask_;
+};
+
+// What the threads that prove one position share besides the records: the positions they are
+// busy with, and the values of small regions, which each thread would otherwise work out for
+// itself (the table's layout keeps a value read while another thread writes it from passing
+// for a value).
+struct Sharing {
+  explicit Sharing(int bits) : values(bits - 1), proofs(bits) {}
+  static std::size_t BytesAt(int bits) {
+    return RecordTable::BytesAt(bits - 1) + SharedProofTable::BytesAt(bits);
+  }
+  BusyTable busy;
+  RecordTable values;
+  SharedProofTable proofs;
+};
+
 // On cache lines of its own (see SearchBudget): the searches of two threads lie side by side,
 // and each writes its killers all the time.
 class alignas(64) FreeSearch {
  public:
+  // `sharing`, when given, is what the helper search shares with the other threads that prove
+  // the same position: its proof numbers are kept there, and the values it works out as well,
+  // so that its own cache of values can be smaller (see HelperBytesAt).
   FreeSearch(SearchBudget& budget, RecordTable& records, int tableBits, int smallRegion,
-             int proofCells)
+             int proofCells, Sharing* sharing = nullptr)
       : smallRegion_(std::max(smallRegion, kMinSmallRegionCells)),
         proofCells_(proofCells),
+        sharing_(sharing),
         budget_(&budget),
-        values_(tableBits),
+        values_(sharing != nullptr ? HelperValueBits(tableBits) : tableBits),
         fewCellValues_(std::min(kFewCellTableBits, tableBits)),
         records_(records),
-        proofs_(tableBits) {}
+        proofs_(sharing != nullptr ? kFewCellTableBits : tableBits) {}
 
   // The memory of the tables of a search of `tableBits`, without the shared records.
   static std::size_t BytesAt(int tableBits) {
     return ValueCache::BytesAt(tableBits) +
            ValueCache::BytesAt(std::min(kFewCellTableBits, tableBits)) +
            ProofTable::BytesAt(tableBits);
+  }
+  // The same for a helper search, without what it shares.
+  static std::size_t HelperBytesAt(int tableBits) {
+    return ValueCache::BytesAt(HelperValueBits(tableBits)) +
+           ValueCache::BytesAt(std::min(kFewCellTableBits, tableBits)) +
+           ProofTable::BytesAt(kFewCellTableBits);
   }
 
   // Splits a set of cells into regions: small ones add their value into `heap`, large
@@ -80,6 +160,12 @@ class alignas(64) FreeSearch {
     const int known = cache.Find(region);
     if (known >= 0)
       return known;
+    if (sharing_ != nullptr) {
+      if (const int v = sharing_->values.ValueOf(region); v >= 0) {
+        cache.Store(region, v);
+        return v;
+      }
+    }
     if (budget_->Tick())
       return 0;
     if (HalfTurnSymmetry(region) == Symmetry::kSecondWins) {
@@ -111,6 +197,8 @@ class alignas(64) FreeSearch {
     while (seen[static_cast<std::size_t>(mex / 64)] >> (mex % 64) & 1)
       ++mex;
     cache.Store(region, mex);
+    if (sharing_ != nullptr)
+      sharing_->values.Store(region, mex, false);
     return mex;
   }
 
@@ -269,17 +357,20 @@ class alignas(64) FreeSearch {
   // Whether the tables tell that a position is lost for the mover.
   bool KnownLost(Child c) { return KnownOutcome(c) == 0; }
 
-  // Of replies equally near to being settled, try the last first.
-  void TakeLastAmongEquals() { lastAmongEquals_ = true; }
-
   // The searches of one solve may run on several budgets, one after the other.
   void UseBudget(SearchBudget& budget) { budget_ = &budget; }
+  // The first search of a solve shares the top of the tree with helpers for a while.
+  void ShareWith(Sharing* sharing) { sharing_ = sharing; }
 
  private:
   // A position with what is known of it; a settled one is settled for certain.
   struct Node {
     Child position;
     ProofNumbers numbers;
+    // Where threads share the work, the key under which the position counts as busy (see
+    // BusyMark), taken as the position was first met, as searching it may fold it further; 0
+    // for the root of a proof, which is no reply.
+    std::uint64_t busyKey = 0;
   };
 
   // The proof numbers of a position as far as the tables know them. A position not met yet
@@ -291,7 +382,7 @@ class alignas(64) FreeSearch {
       n.numbers = ProofNumbers::SettledAs(known != 0);
       return;
     }
-    if (c.large.count == 1 && proofs_.Find(ProofKey(c), n.numbers))
+    if (c.large.count == 1 && FindProof(ProofKey(c), n.numbers))
       return;
     auto moves = static_cast<std::uint32_t>(c.heap);
     for (int k = 0; k < c.large.count; ++k) {
@@ -358,6 +449,7 @@ class alignas(64) FreeSearch {
   // shown lost for the opponent; it is searched until that is no longer so by a margin, or
   // until the position as a whole reaches a limit.
   void Deepen(Node& n, ProofNumbers limits) {
+    const BusyMark mark(*this, n);
     std::vector<Child> replies;
     if (SettledAtOnce(n, replies))
       return;
@@ -367,9 +459,11 @@ class alignas(64) FreeSearch {
     for (std::size_t k = 0; k < replies.size(); ++k) {
       children[k].position = replies[k];
       Estimate(children[k]);
+      if (sharing_ != nullptr)
+        children[k].busyKey = ProofKey(children[k].position);
     }
     for (;;) {
-      const Choice choice = MostProvingReply(children);
+      Choice choice = MostProvingReply(children);
       const ProofNumbers& now = choice.numbers;
       if (now.Settled()) {
         records_.Store(region, c.heap, now.proof == 0);
@@ -378,9 +472,11 @@ class alignas(64) FreeSearch {
       }
       n.numbers = now;
       if (now.proof >= limits.proof || now.disproof >= limits.disproof) {
-        proofs_.Store(ProofKey(c), now);
+        StoreProof(ProofKey(c), now);
         return;
       }
+      if (mark.Marked())
+        AvoidBusy(children, limits, choice);
       // The best reply's limits: the proof of the opponent's win may grow until the mover's
       // disproof reaches its limit, and the disproof until it passes the runner-up's by a
       // quarter, when that reply goes first.
@@ -437,6 +533,40 @@ class alignas(64) FreeSearch {
     return false;
   }
 
+  // The proof numbers of an unsettled position, in the table of this search or the one that
+  // the threads share.
+  bool FindProof(std::uint64_t key, ProofNumbers& numbers) {
+    return sharing_ != nullptr ? sharing_->proofs.Find(key, numbers) : proofs_.Find(key, numbers);
+  }
+  void StoreProof(std::uint64_t key, ProofNumbers numbers) {
+    if (sharing_ != nullptr)
+      sharing_->proofs.Store(key, numbers);
+    else
+      proofs_.Store(key, numbers);
+  }
+
+  // While a thread that shares its work searches a position, the position counts as busy in
+  // the table shared with the other threads, whatever way the search of it ends.
+  class BusyMark {
+   public:
+    BusyMark(FreeSearch& search, const Node& n) {
+      if (search.sharing_ != nullptr) {
+        count_ = &search.sharing_->busy.CountOf(n.busyKey);
+        count_->fetch_add(1, std::memory_order_relaxed);
+      }
+    }
+    ~BusyMark() {
+      if (count_ != nullptr)
+        count_->fetch_sub(1, std::memory_order_relaxed);
+    }
+    BusyMark(const BusyMark&) = delete;
+    BusyMark& operator=(const BusyMark&) = delete;
+    bool Marked() const { return count_ != nullptr; }
+
+   private:
+    std::atomic<std::uint32_t>* count_ = nullptr;
+  };
+
   // The proof numbers of a node from those of its replies, the reply that comes nearest to
   // proving the mover's win, and the disproof of the next nearest.
   struct Choice {
@@ -451,7 +581,7 @@ class alignas(64) FreeSearch {
     ProofNumbers& now = choice.numbers;
     for (Node& child : children) {
       const std::uint32_t d = child.numbers.disproof;
-      if (d < now.proof || (lastAmongEquals_ && d == now.proof && choice.best != nullptr)) {
+      if (d < now.proof) {
         choice.runnerUp = now.proof;
         now.proof = d;
         choice.best = &child;
@@ -463,14 +593,47 @@ class alignas(64) FreeSearch {
     return choice;
   }
 
+  // The reply to search next when other threads share the work: as MostProvingReply chose, but
+  // with the disproof of each reply that another thread is busy with counted twice, so that a
+  // thread goes into a reply that another searches only when every other reply looks more
+  // than twice as far from being settled. The node's own numbers stay as they are.
+  void AvoidBusy(std::vector<Node>& children, ProofNumbers limits, Choice& choice) const {
+    Node* best = nullptr;
+    std::uint64_t bestDisproof = 0;
+    std::uint64_t runnerUp = ProofNumbers::kNever;
+    bool busy = false;
+    for (Node& child : children) {
+      std::uint64_t d = child.numbers.disproof;
+      if (sharing_->busy.Busy(child.busyKey)) {
+        d *= 2;
+        busy = true;
+      }
+      if (best == nullptr || d < bestDisproof) {
+        runnerUp = best == nullptr ? runnerUp : bestDisproof;
+        best = &child;
+        bestDisproof = d;
+      } else if (d < runnerUp) {
+        runnerUp = d;
+      }
+    }
+    // A reply past the node's limit would come back at once.
+    if (!busy || best->numbers.disproof >= limits.proof)
+      return;
+    choice.best = best;
+    choice.runnerUp =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(runnerUp, ProofNumbers::kNever));
+  }
+
   int smallRegion_;
   int proofCells_;
-  bool lastAmongEquals_ = false;
+  Sharing* sharing_;
   SearchBudget* budget_;
   // Regions of few cells come in few shapes, which a table small enough to stay in the
   // processor's cache holds all of.
   static constexpr int kFewCells = 10;
   static constexpr int kFewCellTableBits = 14;
+  // A helper's values are also in the shared table, which it looks at when its own forgets.
+  static int HelperValueBits(int tableBits) { return std::max(kFewCellTableBits, tableBits - 2); }
   ValueCache values_;
   ValueCache fewCellValues_;
   std::array<Bits, kCellBits + 1> killers_{};  // by the cells of the region
@@ -478,10 +641,25 @@ class alignas(64) FreeSearch {
   ProofTable proofs_;
 };
 
-// The memory of the tables of `searches` searches of `bits` that share one record table.
+// The records of a solve by `searches` searches of `bits`: larger when threads share them,
+// as each thread fills them.
+int RecordBits(int bits, int searches) {
+  return searches > 1 ? bits : bits - 1;
+}
+
+// The memory of the tables of a solve by `searches` searches of `bits` that share one record
+// table: the first search, and `helpers` helpers with what they share.
+std::size_t FreeTableBytes(int bits, int searches, int helpers) {
+  std::size_t bytes = RecordTable::BytesAt(RecordBits(bits, searches)) + FreeSearch::BytesAt(bits);
+  if (helpers > 0) {
+    bytes += Sharing::BytesAt(bits) +
+             FreeSearch::HelperBytesAt(bits) * static_cast<std::size_t>(helpers);
+  }
+  return bytes;
+}
+
 std::size_t FreeTableBytes(int bits, int searches) {
-  return RecordTable::BytesAt(bits - 1) +
-         FreeSearch::BytesAt(bits) * static_cast<std::size_t>(searches);
+  return FreeTableBytes(bits, searches, searches - 1);
 }
 
 // The shared records and the first search, with the largest tables that fit and that the
@@ -490,6 +668,7 @@ struct FreeTables {
   std::optional<RecordTable> records;
   std::optional<FreeSearch> search;
   int bits = 0;
+  int searches = 1;  // that the tables were made for
 };
 
 void MakeTables(FreeTables& t, Bits empty, int searches, SearchBudget& budget,
@@ -501,69 +680,111 @@ void MakeTables(FreeTables& t, Bits empty, int searches, SearchBudget& budget,
                                 : TableMemoryBound(FreeTableBytes(preferred, searches));
   t.bits = FittingTableBits(preferred, kSmallestBits, bound,
                             [&](int bits) { return FreeTableBytes(bits, searches); });
+  t.searches = searches;
   for (;; --t.bits) {
     try {
-      t.records.emplace(t.bits - 1);
+      t.records.emplace(RecordBits(t.bits, searches));
       t.search.emplace(budget, *t.records, t.bits, options.smallRegionCells, options.proofCells);
       return;
     } catch (const std::bad_alloc&) {
       t.search.reset();
       t.records.reset();
       if (t.bits == kSmallestBits)
-        throw TablesRefused(FreeTableBytes(t.bits, 1));
+        throw TablesRefused(FreeTableBytes(t.bits, searches, 0));
     }
   }
 }
 
-// Whether the mover wins `large` beside `heap`, by `t.search` alone or, with `twoThreads`,
-// together with a second search of the same position, which takes the last of equally
-// promising replies where the first takes the first: the two go different ways and share what
-// they settle. Whichever settles the position first stops the other. Without the memory for
-// its tables or a thread to run on, or should it fail, the first search goes on alone.
-// Meaningless once `budget` has expired; `tableBytes` grows by the second search's tables.
-bool ProveWithHelper(FreeTables& t, const LargeRegions& large, int heap, bool twoThreads,
-                     SearchBudget& budget, const SearchOptions& options, std::size_t& tableBytes) {
+// Whether the mover wins `large` beside `heap`, by `t.search` alone or together with
+// `threads - 1` helper searches of the same position in threads of their own. Each thread
+// steps aside from the replies that another is busy with (see AvoidBusy), and all share the
+// records, the proof numbers and the values of small regions; whichever settles the position
+// first stops the others. A helper without the memory for its tables or a thread to
+// run on, or that fails, leaves the work to the others: the first search alone can always
+// finish. Meaningless once `budget` has expired; `tableBytes` grows by the helpers' tables.
+bool ProveWithHelpers(FreeTables& t, const LargeRegions& large, int heap, int threads,
+                      SearchBudget& budget, const SearchOptions& options, std::size_t& tableBytes) {
   FreeSearch& search = *t.search;
+  if (threads <= 1)
+    return search.Prove(large, heap);
+  std::optional<Sharing> sharing;
+  try {
+    sharing.emplace(t.bits);
+  } catch (const std::bad_alloc&) {
+    return search.Prove(large, heap);
+  }
   std::atomic<bool> settled = false;
   const double limit = budget.Limit();
   SearchBudget mainBudget(limit, &settled, 0, budget.Progress());
-  SearchBudget helperBudget(limit, &settled, 0, budget.Progress());
-  std::optional<FreeSearch> helper;
-  if (twoThreads) {
+  // Deques keep the helpers' searches and budgets where they were made.
+  std::deque<SearchBudget> helperBudgets;
+  std::deque<FreeSearch> helpers;
+  for (int h = 1; h < threads; ++h) {
     try {
-      helper.emplace(helperBudget, *t.records, t.bits, options.smallRegionCells,
-                     options.proofCells);
-      tableBytes = FreeTableBytes(t.bits, 2);
+      SearchBudget& helperBudget =
+          helperBudgets.emplace_back(limit, &settled, 0, budget.Progress());
+      helpers.emplace_back(helperBudget, *t.records, t.bits, options.smallRegionCells,
+                           options.proofCells, &*sharing);
     } catch (const std::bad_alloc&) {
-      helper.reset();
+      break;
     }
   }
-  if (!helper)
+  tableBytes = FreeTableBytes(t.bits, t.searches, static_cast<int>(helpers.size()));
+  if (helpers.empty())
     return search.Prove(large, heap);
-  helper->TakeLastAmongEquals();
-  bool helperWins = false;
-  bool helperDone = false;
-  HelperThread other(settled, [&] {
-    helperWins = helper->Prove(large, heap);
-    helperDone = !helperBudget.Expired();
-    if (helperDone)
-      settled = true;
-  });
-  search.UseBudget(mainBudget);
-  const bool wins = search.Prove(large, heap);
-  const bool mainDone = !mainBudget.Expired();
+  // What each helper found, and whether it settled the position; written before `settled`
+  // is raised and read after the helper is joined.
+  struct Result {
+    bool wins = false;
+    bool done = false;
+  };
+  std::vector<Result> results(helpers.size());
+  // Declared after everything they use, so that they are joined first on every way out; room
+  // made before the first starts, so that none is left unjoined when room runs out.
+  std::vector<std::unique_ptr<HelperThread>> helperThreads;
+  helperThreads.reserve(helpers.size());
+  for (std::size_t h = 0; h < helpers.size(); ++h) {
+    try {
+      helperThreads.push_back(std::make_unique<HelperThread>(settled, [&, h] {
+        results[h].wins = helpers[h].Prove(large, heap);
+        results[h].done = !helperBudgets[h].Expired();
+        if (results[h].done)
+          settled = true;
+      }));
+    } catch (const std::bad_alloc&) {
+      break;  // the threads started so far do the work
+    }
+  }
+  bool wins = false;
+  bool mainDone = false;
+  const bool searched = !options.helpersOnly || helperThreads.empty();
+  if (searched) {
+    search.UseBudget(mainBudget);
+    search.ShareWith(&*sharing);
+    wins = search.Prove(large, heap);
+    search.ShareWith(nullptr);
+    mainDone = !mainBudget.Expired();
+  }
   if (mainDone)
     settled = true;
-  other.Join();
-  if (other.Failed())
-    helperDone = false;
+  for (const auto& helper : helperThreads)
+    helper->Join();
   search.UseBudget(budget);
-  budget.AddNodes(mainBudget.Nodes() + helperBudget.Nodes());
+  std::int64_t nodes = mainBudget.Nodes();
+  for (const SearchBudget& helperBudget : helperBudgets)
+    nodes += helperBudget.Nodes();
+  budget.AddNodes(nodes);
   if (mainDone)
     return wins;
-  if (!helperDone)
-    budget.Expire();
-  return helperWins;
+  for (std::size_t h = 0; h < helperThreads.size(); ++h) {
+    if (results[h].done && !helperThreads[h]->Failed())
+      return results[h].wins;
+  }
+  // Left to helpers that all failed, the first search does the work after all.
+  if (!searched)
+    return search.Prove(large, heap);
+  budget.Expire();
+  return false;
 }
 
 // A winning placement in a won position `empty`: one that leaves a position lost for the
@@ -606,15 +827,12 @@ void FindWinningPlacement(FreeSearch& search, Bits empty, SearchBudget& budget,
 }  // namespace
 
 CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& options) {
-  // Two searches with opposite orders of equally promising replies; a third order has not
-  // been found that adds to them, so more threads than two leave the others idle.
-  const bool twoThreads =
-      PopCount(empty) >= options.freeHelperCells && ThreadCount(options.threads) > 1;
+  const int threads = PopCount(empty) >= options.freeHelperCells ? ThreadCount(options.threads) : 1;
   FreeTables tables;
-  MakeTables(tables, empty, twoThreads ? 2 : 1, budget, options);
+  MakeTables(tables, empty, threads, budget, options);
   FreeSearch& search = *tables.search;
   CoreAnswer answer;
-  answer.tableBytes = FreeTableBytes(tables.bits, 1);
+  answer.tableBytes = FreeTableBytes(tables.bits, threads, 0);
   Bits centre = 0;
   if (const Symmetry s = HalfTurnSymmetry(empty, &centre); s != Symmetry::kNone) {
     budget.Tick();  // the one position looked at
@@ -636,7 +854,7 @@ CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& 
     return answer;
   }
   const bool wins =
-      ProveWithHelper(tables, large, heap, twoThreads, budget, options, answer.tableBytes);
+      ProveWithHelpers(tables, large, heap, threads, budget, options, answer.tableBytes);
   if (budget.Expired())
     return answer;
   if (!wins) {

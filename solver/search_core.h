@@ -164,8 +164,7 @@ struct TablesRefused : std::bad_alloc {
 // Sizes from which the searches change their way of working. The defaults are the fastest;
 // the tests lower them so that small boards go through every way.
 struct SearchOptions {
-  // The threads that search together: 0 for one on each core the machine has. Under the free
-  // rule at most two work on a position (see SolveFreeRule).
+  // The threads that search together: 0 for one on each core the machine has.
   int threads = 0;
   int helperCells = 30;       // fixed rule: helper threads from this many empty cells
   int freeHelperCells = 30;   // free rule: the same (below, it cost more than it gained)
@@ -174,6 +173,9 @@ struct SearchOptions {
   // Fixed rule, for tests: one thread only, which finds every second placement after the
   // first of the positions near the top claimed by a thread that never reports back.
   bool claimedElsewhere = false;
+  // Free rule, for tests: where helper threads start, the first search leaves the position to
+  // them and waits for the verdict of the one that settles it first.
+  bool helpersOnly = false;
   // For tests: a bound on the tables' memory in place of the one the machine gives (0).
   std::size_t tableBytes = 0;
 };

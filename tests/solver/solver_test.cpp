@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -62,6 +63,7 @@ enum class Way {
   kAllWays,           // every size threshold lowered
   kLargeRegions,      // only the size of a large free-rule region lowered
   kClaimedElsewhere,  // fixed rule: half the placements near the top left to a silent thread
+  kHelpersOnly,       // free rule: every threshold lowered, the verdict left to helper threads
 };
 
 // The solver's answer through the public call, or straight from the searches with size
@@ -74,14 +76,15 @@ SolveResult SolveAnyWay(const Grid& board, int width, int height, int rule, int 
     return SolveBoard(board, width, height, rule, turn);
   solver::SearchOptions options;
   options.threads = threads;
-  if (way == Way::kAllWays) {
+  if (way == Way::kAllWays || way == Way::kHelpersOnly) {
     options.helperCells = 10;  // lower still, starting threads would take most of the test
     options.freeHelperCells = 10;
   }
+  options.helpersOnly = way == Way::kHelpersOnly;
   options.smallRegionCells = 0;
   // With every way asked for, proof numbers choose the replies in every large region; with
   // large regions alone, only from twelve cells, so that smaller ones go depth first.
-  options.proofCells = way == Way::kAllWays ? 0 : 12;
+  options.proofCells = way == Way::kAllWays || way == Way::kHelpersOnly ? 0 : 12;
   options.claimedElsewhere = way == Way::kClaimedElsewhere;
   solver::SearchBudget budget(0);
   const solver::Bits empty = solver::EmptyCells(board, width, height);
@@ -153,7 +156,9 @@ TEST_P(CrossCheck, AgreesWithPlainSearchOnEveryReachablePosition) {
 }
 
 // Fewer boards with the thresholds lowered: every solve there starts threads, as many as the
-// case names (1 to 4), or one for each core. Boards up to 9
+// case names (1 to 4), or one for each core; with the first search waiting, the helpers'
+// verdicts and the records they leave for the winning placement are checked too, which the
+// first search otherwise settles first on boards this small. Boards up to 9
 // wide with long runs of empty cells reach the counts that rest on whole rows and columns;
 // walled boards give the free rule two large regions side by side.
 INSTANTIATE_TEST_SUITE_P(
@@ -173,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
         CrossCase{kFreeRule, Way::kAllWays, 40, 5, 14, "FreeOneThread", false, 1},
         CrossCase{kFreeRule, Way::kAllWays, 40, 5, 14, "FreeTwoThreads", false, 2},
         CrossCase{kFreeRule, Way::kAllWays, 40, 5, 14, "FreeThreeThreads", false, 3},
-        CrossCase{kFreeRule, Way::kAllWays, 40, 5, 14, "FreeFourThreads", false, 4}),
+        CrossCase{kFreeRule, Way::kAllWays, 40, 5, 14, "FreeFourThreads", false, 4},
+        CrossCase{kFreeRule, Way::kHelpersOnly, 40, 5, 14, "FreeHelpersOnly", false, 2},
+        CrossCase{kFreeRule, Way::kHelpersOnly, 30, 9, 18, "FreeTwoRegionsHelpersOnly", true, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Calls `check(board, b, reference, n)` for every position, with the vertical player to move,
@@ -552,6 +559,20 @@ TEST(Solve, OutOfTimeIsUnknown) {
   EXPECT_EQ(r.winner, solver::kUnknownWinner);
   EXPECT_EQ(r.slotIndex, -1);
   EXPECT_GT(r.nodes, 0);
+}
+
+// Under the free rule the helper threads stop at the time limit too, none gives a verdict it
+// has not reached, and all of them report to the progress counter.
+TEST(Solve, FreeRuleOutOfTimeIsUnknownWithHelpers) {
+  std::atomic<std::int64_t> progress = 0;
+  solver::SearchOptions options;
+  options.threads = 4;
+  solver::SearchBudget budget(0.5, nullptr, 0, &progress);
+  const solver::CoreAnswer answer =
+      solver::SolveFreeRule(solver::EmptyCells(EmptyBoard(9, 9), 9, 9), budget, options);
+  EXPECT_EQ(answer.outcome, solver::Outcome::kUnknown);
+  EXPECT_GT(progress.load(), 0);
+  EXPECT_LE(progress.load(), budget.Nodes());
 }
 
 TEST(Solve, RefusesWhatIsNotAPosition) {
