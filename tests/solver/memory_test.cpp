@@ -194,6 +194,7 @@ TEST(SolverMemory, ExhaustedMemoryIsAnErrorNotAnAbort) {
   for (const int rule : {kFixedRule, kFreeRule}) {
     SCOPED_TRACE(rule == kFixedRule ? "fixed rule" : "free rule");
     const int status = InChildWithRoom(std::size_t{16} << 20, [rule] {
+      const solver::SolveRequest request = Request(9, 9, rule, 1, 5.0);
       // The blocks are chained, so that the compiler cannot leave the allocations out.
       void* chain = nullptr;
       for (std::size_t block = std::size_t{1} << 20; block >= 16; block /= 2) {
@@ -204,7 +205,7 @@ TEST(SolverMemory, ExhaustedMemoryIsAnErrorNotAnAbort) {
       }
       if (chain == nullptr)
         return kOtherError;
-      solver::Solve(Request(9, 9, rule, 1, 5.0));
+      solver::Solve(request);
       return kAnswered;
     });
     EXPECT_EQ(status, kOutOfMemory);
