@@ -56,10 +56,9 @@ inline const RowTables& TheRowTables() {
   return tables;
 }
 
-// The least of the four images of a region, given in the top left corner as `h` rows of
-// width `w`, under the mirror images left-right and up-down.
-[[gnu::noinline]] inline Bits LeastMirrorImage(const std::array<unsigned, kMaxSide>& rows, int w,
-                                               int h) {
+// The four images of a region, given in the top left corner as `h` rows of width `w`, under
+// the mirror images left-right and up-down: as it is, mirrored left-right, up-down, and both.
+inline std::array<Bits, 4> MirrorImages(const std::array<unsigned, kMaxSide>& rows, int w, int h) {
   const RowTables& t = TheRowTables();
   Bits plain = 0;
   Bits mirrored = 0;
@@ -73,70 +72,118 @@ inline const RowTables& TheRowTables() {
     flipped |= static_cast<Bits>(row) << (kStride * (h - 1 - y));
     both |= static_cast<Bits>(rev) << (kStride * (h - 1 - y));
   }
-  return std::min(std::min(plain, mirrored), std::min(flipped, both));
+  return {plain, mirrored, flipped, both};
 }
 
-// The least of the eight images of a region, each moved to the top left corner.
-inline Bits CanonicalRegion(Bits region) {
+inline Bits LeastMirrorImage(const std::array<unsigned, kMaxSide>& rows, int w, int h) {
+  const std::array<Bits, 4> images = MirrorImages(rows, w, h);
+  return std::min(std::min(images[0], images[1]), std::min(images[2], images[3]));
+}
+
+// A region moved into the top left corner, and its rows there.
+struct CornerRegion {
+  Bits region = 0;
+  std::array<unsigned, kMaxSide> rows{};
+  int w = 0;
+  int h = 0;
+};
+
+inline CornerRegion IntoCorner(Bits region) {
   constexpr Bits kColumn0 = [] {
     Bits c = 0;
     for (int y = 0; y < kMaxSide; ++y)
       c |= OneBit(BitIndex(0, y));
     return c;
   }();
-  // Into the top left corner: whole empty rows off the top, then empty columns off the left.
+  // Whole empty rows off the top, then empty columns off the left.
   while ((region & 0x1FF) == 0)
     region >>= kStride;
   while ((region & kColumn0) == 0)
     region >>= 1;
-  const RowTables& t = TheRowTables();
-  std::array<unsigned, kMaxSide> rows{};
-  int h = 0;
+  CornerRegion c;
+  c.region = region;
   unsigned widthMask = 0;
-  Bits standing = 0;  // the region turned over its diagonal
-  for (Bits r = region; r != 0; r >>= kStride, ++h) {
+  for (Bits r = region; r != 0; r >>= kStride, ++c.h) {
     const unsigned row = static_cast<unsigned>(r) & 0x1FF;
-    rows[static_cast<std::size_t>(h)] = row;
+    c.rows[static_cast<std::size_t>(c.h)] = row;
     widthMask |= row;
-    standing |= t.column[row] << h;
   }
-  const int w = std::bit_width(widthMask);
-  std::array<unsigned, kMaxSide> columns{};
-  for (int x = 0; x < w; ++x)
-    columns[static_cast<std::size_t>(x)] = static_cast<unsigned>(standing >> (kStride * x)) & 0x1FF;
-  return std::min(LeastMirrorImage(rows, w, h), LeastMirrorImage(columns, h, w));
+  c.w = std::bit_width(widthMask);
+  return c;
 }
 
-// The turns and mirror images that map a region in canonical form (in the top left corner)
-// onto itself, each as the place of every cell under it; the identity is left out.
+// The columns of a region in the top left corner, each read as a row: the region turned over
+// its diagonal.
+inline std::array<unsigned, kMaxSide> ColumnsOf(const CornerRegion& c) {
+  const RowTables& t = TheRowTables();
+  Bits standing = 0;
+  for (int y = 0; y < c.h; ++y)
+    standing |= t.column[c.rows[static_cast<std::size_t>(y)]] << y;
+  std::array<unsigned, kMaxSide> columns{};
+  for (int x = 0; x < c.w; ++x)
+    columns[static_cast<std::size_t>(x)] = static_cast<unsigned>(standing >> (kStride * x)) & 0x1FF;
+  return columns;
+}
+
+// The least of the eight images of a region, each moved to the top left corner. An image
+// with fewer rows is the smaller, as its highest cell lies lower: so when the region is
+// wider than high only the images that keep the rows as rows can be least, and when it is
+// higher than wide only those turned over the diagonal.
+inline Bits CanonicalRegion(Bits region) {
+  const CornerRegion c = IntoCorner(region);
+  if (c.w > c.h)
+    return LeastMirrorImage(c.rows, c.w, c.h);
+  const std::array<unsigned, kMaxSide> columns = ColumnsOf(c);
+  if (c.h > c.w)
+    return LeastMirrorImage(columns, c.h, c.w);
+  return std::min(LeastMirrorImage(c.rows, c.w, c.h), LeastMirrorImage(columns, c.h, c.w));
+}
+
+// The turns and mirror images that map a region in canonical form (in the top left corner,
+// `w` by `h` cells) onto itself; the identity is left out. Each is a code: bit 0 mirrors
+// left-right, bit 1 up-down, and bit 2 then turns the region over its diagonal.
 struct SelfSymmetries {
   int count = 0;
-  std::array<std::array<std::uint8_t, kCellBits>, 7> image{};
-};
-
-inline SelfSymmetries SymmetriesOf(Bits region) {
   int w = 0;
   int h = 0;
-  for (Bits r = region; r != 0; r &= r - 1) {
-    const int i = LowestBit(r);
-    w = std::max(w, CellX(i) + 1);
-    h = std::max(h, CellY(i) + 1);
+  std::array<std::uint8_t, 7> code{};
+
+  // The place of cell `i` under symmetry `s`.
+  int Image(int s, int i) const {
+    const int c = code[static_cast<std::size_t>(s)];
+    const int x = (c & 1) ? w - 1 - CellX(i) : CellX(i);
+    const int y = (c & 2) ? h - 1 - CellY(i) : CellY(i);
+    return (c & 4) ? BitIndex(y, x) : BitIndex(x, y);
   }
+};
+
+// Whether any turn or mirror image other than the identity maps a region in the top left
+// corner onto itself, told by the images of the whole region.
+inline bool HasSelfSymmetry(const CornerRegion& c) {
+  const std::array<Bits, 4> images = MirrorImages(c.rows, c.w, c.h);
+  if (images[1] == c.region || images[2] == c.region || images[3] == c.region)
+    return true;
+  if (c.w != c.h)
+    return false;
+  const std::array<Bits, 4> turned = MirrorImages(ColumnsOf(c), c.h, c.w);
+  return std::find(turned.begin(), turned.end(), c.region) != turned.end();
+}
+
+inline SelfSymmetries SymmetriesOf(Bits region) {
+  const CornerRegion corner = IntoCorner(region);
   SelfSymmetries result;
+  result.w = corner.w;
+  result.h = corner.h;
+  // Most regions have no symmetry, which their images as a whole tell at once.
+  if (!HasSelfSymmetry(corner))
+    return result;
   for (int s = 1; s < 8; ++s) {
-    if ((s & 4) != 0 && w != h)
+    if ((s & 4) != 0 && corner.w != corner.h)
       continue;
-    auto& image = result.image[static_cast<std::size_t>(result.count)];
+    result.code[static_cast<std::size_t>(result.count)] = static_cast<std::uint8_t>(s);
     Bits mapped = 0;
-    for (Bits r = region; r != 0; r &= r - 1) {
-      const int i = LowestBit(r);
-      int x = (s & 1) ? w - 1 - CellX(i) : CellX(i);
-      int y = (s & 2) ? h - 1 - CellY(i) : CellY(i);
-      if (s & 4)
-        std::swap(x, y);
-      image[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(BitIndex(x, y));
-      mapped |= OneBit(BitIndex(x, y));
-    }
+    for (Bits r = region; r != 0; r &= r - 1)
+      mapped |= OneBit(result.Image(result.count, LowestBit(r)));
     if (mapped == region)
       ++result.count;
   }
@@ -150,9 +197,7 @@ inline bool FirstOfItsImages(const SelfSymmetries& symmetries, Bits pair) {
   const int i = LowestBit(pair);
   const int j = LowestBit(pair & (pair - 1));
   for (int s = 0; s < symmetries.count; ++s) {
-    const auto& image = symmetries.image[static_cast<std::size_t>(s)];
-    const Bits mapped =
-        OneBit(image[static_cast<std::size_t>(i)]) | OneBit(image[static_cast<std::size_t>(j)]);
+    const Bits mapped = OneBit(symmetries.Image(s, i)) | OneBit(symmetries.Image(s, j));
     if (mapped < pair)
       return false;
   }
