@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <new>
 #include <optional>
 #include <thread>
@@ -156,7 +157,12 @@ class alignas(64) FreeSearch {
         return s == Symmetry::kFirstWins;
     }
 
-    std::vector<Child> children;
+    // The replies' buffer of this depth, kept from one position to the next.
+    if (depth_ == childBuffers_.size())
+      childBuffers_.emplace_back();
+    std::vector<Child>& children = childBuffers_[depth_];
+    children.clear();
+    ++depth_;
     bool wins = Replies(large, heap, children);
     for (const Child& c : children) {
       if (wins || budget_->Expired())
@@ -167,6 +173,7 @@ class alignas(64) FreeSearch {
           killers_[static_cast<std::size_t>(PopCount(region))] = c.pair;
       }
     }
+    --depth_;
     if (budget_->Expired())
       return false;
     records_.Store(region, heap, wins);
@@ -230,11 +237,32 @@ class alignas(64) FreeSearch {
     }
     if (wins)
       return true;
-    std::stable_sort(children.begin(), children.end(),
-                     [](const Child& x, const Child& y) { return x.cells < y.cells; });
+    SortByCells(children);
     for (int j = 0; j < heap; ++j)
       children.push_back({large, j, 0});
     return false;
+  }
+
+  // Puts replies in the order of their cells in large regions, those of as many cells in the
+  // order they came: by keys of the cells and the place, sorted, and the replies moved once.
+  void SortByCells(std::vector<Child>& children) {
+    const std::size_t n = children.size();
+    if (n < 2)
+      return;
+    order_.resize(n);
+    bool sorted = true;
+    for (std::size_t k = 0; k < n; ++k) {
+      order_[k] =
+          static_cast<std::uint32_t>(children[k].cells) << 16 | static_cast<std::uint32_t>(k);
+      sorted = sorted && (k == 0 || order_[k] > order_[k - 1]);
+    }
+    if (sorted)
+      return;
+    std::sort(order_.begin(), order_.end());
+    sorting_.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+      sorting_[k] = children[order_[k] & 0xFFFF];
+    children.swap(sorting_);
   }
 
   // Adds what is left of a region after a placement to a child that holds the rest of the
@@ -474,6 +502,11 @@ class alignas(64) FreeSearch {
   ValueCache values_;
   ValueCache fewCellValues_;
   std::array<Bits, kCellBits + 1> killers_{};  // by the cells of the region
+  // Buffers of the depth-first search's replies, one for each depth, and for their sorting.
+  std::deque<std::vector<Child>> childBuffers_;
+  std::size_t depth_ = 0;
+  std::vector<std::uint32_t> order_;
+  std::vector<Child> sorting_;
   RecordTable& records_;
   ProofTable proofs_;
 };
