@@ -391,6 +391,12 @@ class alignas(64) FreeSearch {
       return;
     const Child& c = n.position;
     const Bits region = c.large.region[0];
+    // The proof numbers kept of the replies are fetched from memory all at once, each while
+    // the others are on their way.
+    for (const Child& r : replies) {
+      if (r.large.count == 1)
+        proofs_.Prefetch(ProofKey(r));
+    }
     std::vector<Node> children(replies.size());
     for (std::size_t k = 0; k < replies.size(); ++k) {
       children[k].position = replies[k];

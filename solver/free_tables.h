@@ -144,6 +144,9 @@ class ProofTable {
     return true;
   }
 
+  // Starts to fetch a key's slot from memory, to be asked about soon.
+  void Prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[key & mask_]); }
+
   void Store(std::uint64_t key, ProofNumbers numbers) { slots_[key & mask_] = {key, numbers}; }
 
  private:
