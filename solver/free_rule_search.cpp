@@ -205,6 +205,23 @@ class alignas(64) FreeSearch {
       // met one after the other often differ in a few cells only.
       Bits& killer = killers_[static_cast<std::size_t>(PopCount(region))];
       const Bits first = (killer & region) == killer ? killer : 0;
+      // A reply known to leave the opponent a win need not be tried; one known to leave a
+      // loss wins at once. Each is judged once the next has been made, so that its record
+      // comes from memory meanwhile.
+      bool pending = false;
+      auto judge = [&] {
+        pending = false;
+        const Child& c = children.back();
+        const int known = c.large.count == 0   ? c.heap != 0
+                          : c.large.count == 1 ? Known(c.large.region[0], c.heap)
+                                               : -1;
+        if (known == 0) {
+          wins = true;
+          killer = c.pair;
+        } else if (known > 0) {
+          children.pop_back();
+        }
+      };
       auto consider = [&](Bits pair) {
         Child c;
         c.pair = pair;
@@ -215,16 +232,15 @@ class alignas(64) FreeSearch {
         c.heap = heap;
         if (!Leave(region & ~pair, c))
           return;
-        // A reply known to leave the opponent a win need not be tried.
-        const int known = c.large.count == 0   ? c.heap != 0
-                          : c.large.count == 1 ? Known(c.large.region[0], c.heap)
-                                               : -1;
-        if (known == 0) {
-          wins = true;
-          killer = pair;
-        } else if (known < 0) {
-          children.push_back(c);
+        if (c.large.count == 1)
+          records_.Prefetch(c.large.region[0]);
+        if (pending) {
+          judge();
+          if (wins)
+            return;
         }
+        children.push_back(c);
+        pending = true;
       };
       if (first != 0)
         consider(first);
@@ -234,6 +250,8 @@ class alignas(64) FreeSearch {
         if (symmetries.count == 0 || FirstOfItsImages(symmetries, pair))
           consider(pair);
       });
+      if (pending && !wins)
+        judge();
     }
     if (wins)
       return true;

@@ -80,6 +80,9 @@ class RecordTable {
     return static_cast<int>(static_cast<std::uint32_t>(FactsOf(region) >> 32)) - 1;
   }
 
+  // Starts to fetch a region's entry from memory, to be asked about soon.
+  void Prefetch(Bits region) const { __builtin_prefetch(&words_[2 * (HashBits(region) & mask_)]); }
+
   void Store(Bits region, int heap, bool wins) {
     std::uint64_t facts = FactsOf(region);
     // The mover loses beside a heap exactly when the heap is worth as much as the region.
