@@ -212,6 +212,20 @@ enum class Symmetry { kNone, kSecondWins, kFirstWins };
 // takes it (given in `centre` when asked for) and answers in the same way from then on.
 // The cells need not be connected.
 inline Symmetry HalfTurnSymmetry(Bits region, Bits* centre = nullptr) {
+  if (region != 0) {
+    // The half turn maps the lowest row onto the highest one, read backwards: most sets of
+    // cells fail that already, told without their bounding box.
+    const auto top = static_cast<std::uint64_t>(region >> 64);
+    const int highest = top != 0 ? 127 - std::countl_zero(top)
+                                 : 63 - std::countl_zero(static_cast<std::uint64_t>(region));
+    const auto first =
+        static_cast<unsigned>(region >> (kStride * CellY(LowestBit(region)))) & 0x1FF;
+    const auto last = static_cast<unsigned>(region >> (kStride * CellY(highest))) & 0x1FF;
+    if (std::popcount(first) != std::popcount(last) ||
+        std::bit_width(first) - std::countr_zero(first) !=
+            std::bit_width(last) - std::countr_zero(last))
+      return Symmetry::kNone;
+  }
   const Bounds box = BoundsOf(region);
   const int sx = box.left + box.right;
   const int sy = box.top + box.bottom;

@@ -265,9 +265,11 @@ solver::Bits ImageInCorner(solver::Bits cells, int s) {
   return image;
 }
 
-// The one form of a region is the least of its eight images wherever it lies, and the
-// symmetries found for it are exactly the images that map it onto itself. Half the sets are
-// made symmetric on purpose, under every kind of symmetry, in boxes of every size.
+// The one form of a region is the least of its eight images wherever it lies; a half turn
+// is found exactly where it maps the cells onto themselves and no cell lies in the centre;
+// and the symmetries found for the one form are exactly the images that map it onto itself.
+// Half the sets are made symmetric on purpose, under every kind of symmetry, in boxes of
+// every size.
 TEST(FreeRegions, OneFormOfEightImagesAndTheSymmetriesThatKeepIt) {
   std::mt19937 rng(13);
   for (int n = 0; n < 20000; ++n) {
@@ -297,6 +299,14 @@ TEST(FreeRegions, OneFormOfEightImagesAndTheSymmetriesThatKeepIt) {
     for (int s = 0; s < 8; ++s)
       least = std::min(least, ImageInCorner(cells, s));
     ASSERT_EQ(solver::free_rule::CanonicalRegion(cells), least) << "case " << n;
+    // A cell in the very centre maps onto itself, and that leaves the half turn no use.
+    const solver::Bounds box = solver::BoundsOf(cells);
+    const bool centreCell = (box.left + box.right) % 2 == 0 && (box.top + box.bottom) % 2 == 0 &&
+                            solver::HasBit(cells, solver::BitIndex((box.left + box.right) / 2,
+                                                                   (box.top + box.bottom) / 2));
+    ASSERT_EQ(solver::free_rule::HalfTurnSymmetry(cells) != solver::free_rule::Symmetry::kNone,
+              ImageInCorner(cells, 3) == ImageInCorner(cells, 0) && !centreCell)
+        << "case " << n;
 
     int expected = 0;
     for (int s = 1; s < 8; ++s)
