@@ -24,10 +24,15 @@ inline std::uint64_t HashBits(Bits b) {
   return Mix(static_cast<std::uint64_t>(b) ^ Mix(static_cast<std::uint64_t>(b >> 64) + 0x9E37));
 }
 
+// The cells connected to `seed` (some of `cells`). Each step takes in whole runs of cells
+// to the right at once: adding the region to the cells carries from each of its cells to
+// the end of its run, clearing the run's cells on the way, and stops on the empty cell or
+// the clear tenth bit after it. Then one step left, up and down.
 inline Bits RegionAt(Bits cells, Bits seed) {
   Bits region = seed;
   for (;;) {
-    const Bits grown = (region | Neighbours(region)) & cells;
+    Bits grown = region | (((cells + region) ^ cells) & cells);
+    grown |= ((grown >> 1) | (grown << kStride) | (grown >> kStride)) & cells;
     if (grown == region)
       return region;
     region = grown;

@@ -322,6 +322,36 @@ TEST(FreeRegions, OneFormOfEightImagesAndTheSymmetriesThatKeepIt) {
   }
 }
 
+// The group of cells connected to a seed, found by runs at once, is the one found a step at a
+// time; dense sets make runs that end on the last column, where a carry could cross rows.
+TEST(FreeRegions, RegionAtIsTheGroupConnectedToTheSeed) {
+  std::mt19937 rng(14);
+  for (int n = 0; n < 5000; ++n) {
+    const unsigned density = 2 + rng() % 4;
+    solver::Bits cells = 0;
+    for (int y = 0; y < kMaxSide; ++y) {
+      for (int x = 0; x < kMaxSide; ++x) {
+        if (rng() % 6 < density)
+          cells |= solver::OneBit(solver::BitIndex(x, y));
+      }
+    }
+    if (cells == 0)
+      continue;
+    solver::Bits seed = cells;
+    for (unsigned skip = rng() % static_cast<unsigned>(solver::PopCount(cells)); skip > 0; --skip)
+      seed &= seed - 1;
+    seed &= ~seed + 1;
+    solver::Bits expected = seed;
+    for (;;) {
+      const solver::Bits grown = (expected | solver::Neighbours(expected)) & cells;
+      if (grown == expected)
+        break;
+      expected = grown;
+    }
+    ASSERT_EQ(solver::free_rule::RegionAt(cells, seed), expected) << "case " << n;
+  }
+}
+
 // The fixed-rule search never tries a placement whose cells the opponent can never cover
 // while the mover has another one. That is sound only if such a placement is never the
 // sole winning one, which this checks on every position of many boards.
