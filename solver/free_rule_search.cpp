@@ -48,22 +48,38 @@ class alignas(64) FreeSearch {
 
   // Splits a set of cells into regions: small ones add their value into `heap`, large
   // ones go to `large`. False when the budget expired on the way.
+  // The small regions' values are looked up once all regions are found, their entries
+  // fetched from memory meanwhile.
   bool Split(Bits cells, int& heap, LargeRegions& large) {
+    std::array<Bits, kCellBits / 4 + 1> small;
+    int smallCount = 0;
     while (cells != 0) {
       const Bits region = RegionAt(cells, cells & (~cells + 1));
       cells &= ~region;
-      if (PopCount(region) < 2)
+      const int count = PopCount(region);
+      if (count < 2)
         continue;
-      if (PopCount(region) <= smallRegion_) {
-        const int v = ValueAnywhere(region);
-        if (budget_->Expired())
-          return false;
-        heap ^= v;
+      if (count <= 3) {
+        heap ^= 1;  // every placement in two or three cells leaves no placement
+      } else if (count <= smallRegion_) {
+        const Bits canonical = CanonicalRegion(region);
+        CacheFor(canonical).Prefetch(canonical);
+        small[static_cast<std::size_t>(smallCount++)] = canonical;
       } else {
         large.Add(CanonicalRegion(region));
       }
     }
+    for (int k = 0; k < smallCount; ++k) {
+      const int v = Value(small[static_cast<std::size_t>(k)]);
+      if (budget_->Expired())
+        return false;
+      heap ^= v;
+    }
     return true;
+  }
+
+  ValueCache& CacheFor(Bits region) {
+    return PopCount(region) <= kFewCells ? fewCellValues_ : values_;
   }
 
   // The value of a region where it lies. Every placement in two or three cells leaves no
@@ -77,7 +93,7 @@ class alignas(64) FreeSearch {
 
   // The value of a region given in canonical form.
   int Value(Bits region) {
-    ValueCache& cache = PopCount(region) <= kFewCells ? fewCellValues_ : values_;
+    ValueCache& cache = CacheFor(region);
     const int known = cache.Find(region);
     if (known >= 0)
       return known;

@@ -32,6 +32,9 @@ class ValueCache {
     return -1;
   }
 
+  // Starts to fetch a region's slots from memory, to be asked about soon.
+  void Prefetch(Bits region) const { __builtin_prefetch(&slots_[HashBits(region) & mask_]); }
+
   void Store(Bits region, int value) {
     const std::size_t h = HashBits(region) & mask_;
     const Bits entry = region | (static_cast<Bits>(value) << 120);
