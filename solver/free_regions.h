@@ -42,14 +42,20 @@ inline Bits RegionAt(Bits cells, Bits seed) {
 // Row tables for turning and mirroring regions a row of nine cells at a time.
 struct RowTables {
   std::array<std::uint16_t, 512> reversed{};  // the row read from right to left
-  std::array<Bits, 512> column{};             // the row stood up as column 0
+  // The row stood up as column 0: its first six cells in `columnLow`, ten bits apart, and
+  // the last three in `columnHigh`, as bits 60 and up of a set would hold them.
+  std::array<std::uint64_t, 512> columnLow{};
+  std::array<std::uint64_t, 512> columnHigh{};
 
   RowTables() {
     for (unsigned row = 0; row < 512; ++row) {
       for (int x = 0; x < kMaxSide; ++x) {
         if ((row >> x) & 1) {
           reversed[row] = static_cast<std::uint16_t>(reversed[row] | (1u << (kMaxSide - 1 - x)));
-          column[row] |= OneBit(BitIndex(0, x));
+          if (x < 6)
+            columnLow[row] |= std::uint64_t{1} << (kStride * x);
+          else
+            columnHigh[row] |= std::uint64_t{1} << (kStride * (x - 6));
         }
       }
     }
@@ -61,23 +67,38 @@ inline const RowTables& TheRowTables() {
   return tables;
 }
 
+// A set of rows built as two words, the first six rows in the low one and the last three
+// in the high one, where shifts of a whole set by amounts not known in advance cost more.
+struct RowWords {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+
+  void Put(std::uint64_t row, int y) {
+    if (y < 6)
+      low |= row << (kStride * y);
+    else
+      high |= row << (kStride * (y - 6));
+  }
+  Bits Cells() const { return static_cast<Bits>(high) << 60 | low; }
+};
+
 // The four images of a region, given in the top left corner as `h` rows of width `w`, under
 // the mirror images left-right and up-down: as it is, mirrored left-right, up-down, and both.
 inline std::array<Bits, 4> MirrorImages(const std::array<unsigned, kMaxSide>& rows, int w, int h) {
   const RowTables& t = TheRowTables();
-  Bits plain = 0;
-  Bits mirrored = 0;
-  Bits flipped = 0;
-  Bits both = 0;
+  RowWords plain;
+  RowWords mirrored;
+  RowWords flipped;
+  RowWords both;
   for (int y = 0; y < h; ++y) {
     const unsigned row = rows[static_cast<std::size_t>(y)];
     const unsigned rev = static_cast<unsigned>(t.reversed[row]) >> (kMaxSide - w);
-    plain |= static_cast<Bits>(row) << (kStride * y);
-    mirrored |= static_cast<Bits>(rev) << (kStride * y);
-    flipped |= static_cast<Bits>(row) << (kStride * (h - 1 - y));
-    both |= static_cast<Bits>(rev) << (kStride * (h - 1 - y));
+    plain.Put(row, y);
+    mirrored.Put(rev, y);
+    flipped.Put(row, h - 1 - y);
+    both.Put(rev, h - 1 - y);
   }
-  return {plain, mirrored, flipped, both};
+  return {plain.Cells(), mirrored.Cells(), flipped.Cells(), both.Cells()};
 }
 
 inline Bits LeastMirrorImage(const std::array<unsigned, kMaxSide>& rows, int w, int h) {
@@ -94,26 +115,28 @@ struct CornerRegion {
 };
 
 inline CornerRegion IntoCorner(Bits region) {
-  constexpr Bits kColumn0 = [] {
-    Bits c = 0;
-    for (int y = 0; y < kMaxSide; ++y)
-      c |= OneBit(BitIndex(0, y));
-    return c;
-  }();
-  // Whole empty rows off the top, then empty columns off the left.
-  while ((region & 0x1FF) == 0)
-    region >>= kStride;
-  while ((region & kColumn0) == 0)
-    region >>= 1;
   CornerRegion c;
-  c.region = region;
+  region >>= kStride * CellY(LowestBit(region));  // whole empty rows off the top
+  const auto low = static_cast<std::uint64_t>(region);
+  const auto high = static_cast<std::uint64_t>(region >> 60);
+  c.h = high != 0 ? 7 + (63 - std::countl_zero(high)) / kStride
+                  : 1 + (63 - std::countl_zero(low)) / kStride;
   unsigned widthMask = 0;
-  for (Bits r = region; r != 0; r >>= kStride, ++c.h) {
-    const unsigned row = static_cast<unsigned>(r) & 0x1FF;
-    c.rows[static_cast<std::size_t>(c.h)] = row;
+  for (int y = 0; y < c.h; ++y) {
+    const std::uint64_t half = y < 6 ? low >> (kStride * y) : high >> (kStride * (y - 6));
+    const auto row = static_cast<unsigned>(half) & 0x1FF;
+    c.rows[static_cast<std::size_t>(y)] = row;
     widthMask |= row;
   }
-  c.w = std::bit_width(widthMask);
+  // Then empty columns off the left.
+  const int left = std::countr_zero(widthMask);
+  if (left > 0) {
+    region >>= left;
+    for (int y = 0; y < c.h; ++y)
+      c.rows[static_cast<std::size_t>(y)] >>= left;
+  }
+  c.region = region;
+  c.w = std::bit_width(widthMask) - left;
   return c;
 }
 
@@ -121,12 +144,17 @@ inline CornerRegion IntoCorner(Bits region) {
 // its diagonal.
 inline std::array<unsigned, kMaxSide> ColumnsOf(const CornerRegion& c) {
   const RowTables& t = TheRowTables();
-  Bits standing = 0;
-  for (int y = 0; y < c.h; ++y)
-    standing |= t.column[c.rows[static_cast<std::size_t>(y)]] << y;
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  for (int y = 0; y < c.h; ++y) {
+    low |= t.columnLow[c.rows[static_cast<std::size_t>(y)]] << y;
+    high |= t.columnHigh[c.rows[static_cast<std::size_t>(y)]] << y;
+  }
   std::array<unsigned, kMaxSide> columns{};
-  for (int x = 0; x < c.w; ++x)
-    columns[static_cast<std::size_t>(x)] = static_cast<unsigned>(standing >> (kStride * x)) & 0x1FF;
+  for (int x = 0; x < c.w; ++x) {
+    const std::uint64_t half = x < 6 ? low >> (kStride * x) : high >> (kStride * (x - 6));
+    columns[static_cast<std::size_t>(x)] = static_cast<unsigned>(half) & 0x1FF;
+  }
   return columns;
 }
 
