@@ -417,7 +417,20 @@ class alignas(64) FreeSearch {
   // shown lost for the opponent; it is searched until that is no longer so by a margin, or
   // until the position as a whole reaches a limit.
   void Deepen(Node& n, ProofNumbers limits) {
-    std::vector<Child> replies;
+    // The buffers of this depth, kept from one position to the next.
+    if (deepenDepth_ == replyBuffers_.size()) {
+      replyBuffers_.emplace_back();
+      nodeBuffers_.emplace_back();
+    }
+    std::vector<Child>& replies = replyBuffers_[deepenDepth_];
+    std::vector<Node>& children = nodeBuffers_[deepenDepth_];
+    replies.clear();
+    children.clear();
+    ++deepenDepth_;
+    struct Leaving {
+      std::size_t& depth;
+      ~Leaving() { --depth; }
+    } leaving{deepenDepth_};
     if (SettledAtOnce(n, replies))
       return;
     const Child& c = n.position;
@@ -428,7 +441,7 @@ class alignas(64) FreeSearch {
       if (r.large.count == 1)
         proofs_.Prefetch(ProofKey(r));
     }
-    std::vector<Node> children(replies.size());
+    children.resize(replies.size());
     for (std::size_t k = 0; k < replies.size(); ++k) {
       children[k].position = replies[k];
       Estimate(children[k]);
@@ -558,6 +571,10 @@ class alignas(64) FreeSearch {
   std::size_t depth_ = 0;
   std::vector<std::uint32_t> order_;
   std::vector<Child> sorting_;
+  // Those of the search by proof numbers: replies, and the replies with their numbers.
+  std::deque<std::vector<Child>> replyBuffers_;
+  std::deque<std::vector<Node>> nodeBuffers_;
+  std::size_t deepenDepth_ = 0;
   RecordTable& records_;
   ProofTable proofs_;
 };
