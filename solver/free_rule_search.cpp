@@ -167,8 +167,11 @@ class alignas(64) FreeSearch {
     const Bits region = large.region[0];
     if (const int known = Known(region, heap); known >= 0)
       return known != 0;
-    if (const std::optional<bool> wins = SettledBySymmetry(region, heap))
-      return *wins;
+    if (heap == 0) {
+      const Symmetry s = HalfTurnSymmetry(region);
+      if (s != Symmetry::kNone)
+        return s == Symmetry::kFirstWins;
+    }
 
     // The replies' buffer of this depth, kept from one position to the next.
     if (depth_ == childBuffers_.size())
@@ -475,23 +478,6 @@ class alignas(64) FreeSearch {
     }
   }
 
-  // Whether the mover wins a lone region beside a heap, as far as the region's half turn
-  // tells: a region that the second player wins alone is worth 0, so beside any heap the
-  // mover wins exactly when the heap is not 0 (and the records keep its value); one that the
-  // first player wins alone is worth something other than 0, which settles it beside no heap.
-  std::optional<bool> SettledBySymmetry(Bits region, int heap) {
-    const Symmetry s = HalfTurnSymmetry(region);
-    if (s == Symmetry::kSecondWins) {
-      records_.Store(region, 0, false);
-      return heap != 0;
-    }
-    if (s == Symmetry::kFirstWins && heap == 0) {
-      records_.Store(region, 0, true);
-      return true;
-    }
-    return std::nullopt;
-  }
-
   // Whether node `n` is settled (or the budget spent) without a look at its replies one by
   // one: by the values of its regions, a search of a region too small for proof numbers, the
   // records, the symmetry of a lone region, or a reply known lost for the opponent. Otherwise
@@ -517,9 +503,12 @@ class alignas(64) FreeSearch {
     }
     if (budget_->Tick())
       return true;
-    if (const std::optional<bool> wins = SettledBySymmetry(region, c.heap)) {
-      n.numbers = ProofNumbers::SettledAs(*wins);
-      return true;
+    if (c.heap == 0) {
+      if (const Symmetry s = HalfTurnSymmetry(region); s != Symmetry::kNone) {
+        records_.Store(region, 0, s == Symmetry::kFirstWins);
+        n.numbers = ProofNumbers::SettledAs(s == Symmetry::kFirstWins);
+        return true;
+      }
     }
     if (Replies(c.large, c.heap, replies)) {
       records_.Store(region, c.heap, true);
