@@ -225,9 +225,10 @@ class alignas(64) FreeSearch {
       // loss wins at once. Each is judged once the next has been made, so that its record
       // comes from memory meanwhile.
       bool pending = false;
-      auto judge = [&] {
+      // Judges the reply at `j`: the last but one while another is being made, else the last.
+      auto judge = [&](std::size_t j) {
         pending = false;
-        const Child& c = children.back();
+        Child& c = children[j];
         const int known = c.large.count == 0   ? c.heap != 0
                           : c.large.count == 1 ? Known(c.large.region[0], c.heap)
                                                : -1;
@@ -235,28 +236,28 @@ class alignas(64) FreeSearch {
           wins = true;
           killer = c.pair;
         } else if (known > 0) {
+          if (j + 1 < children.size())
+            c = children.back();
           children.pop_back();
         }
       };
       auto consider = [&](Bits pair) {
-        Child c;
+        Child& c = children.emplace_back();
         c.pair = pair;
         for (int o = 0; o < large.count; ++o) {
           if (o != k)
             c.large.Add(large.region[static_cast<std::size_t>(o)]);
         }
         c.heap = heap;
-        if (!Leave(region & ~pair, c))
+        if (!Leave(region & ~pair, c)) {
+          children.pop_back();
           return;
+        }
         if (c.large.count == 1)
           records_.Prefetch(c.large.region[0]);
-        if (pending) {
-          judge();
-          if (wins)
-            return;
-        }
-        children.push_back(c);
-        pending = true;
+        if (pending)
+          judge(children.size() - 2);
+        pending = !wins;
       };
       if (first != 0)
         consider(first);
@@ -267,7 +268,7 @@ class alignas(64) FreeSearch {
           consider(pair);
       });
       if (pending && !wins)
-        judge();
+        judge(children.size() - 1);
     }
     if (wins)
       return true;
