@@ -190,37 +190,90 @@ struct SelfSymmetries {
   }
 };
 
-// Whether any turn or mirror image other than the identity maps a region in the top left
-// corner onto itself, told by the images of the whole region.
-inline bool HasSelfSymmetry(const CornerRegion& c) {
-  const std::array<Bits, 4> images = MirrorImages(c.rows, c.w, c.h);
-  if (images[1] == c.region || images[2] == c.region || images[3] == c.region)
-    return true;
-  if (c.w != c.h)
-    return false;
-  const std::array<Bits, 4> turned = MirrorImages(ColumnsOf(c), c.h, c.w);
-  return std::find(turned.begin(), turned.end(), c.region) != turned.end();
+// The images of a region in the top left corner, `w` by `h` cells, under the turns and
+// mirror images coded as in SelfSymmetries: always the four that keep rows as rows, and the
+// four turned over the diagonal too when the region is at least as high as wide.
+struct RegionImages {
+  int count = 0;
+  int w = 0;
+  int h = 0;
+  std::array<Bits, 8> image{};
+  std::array<std::uint8_t, 8> code{};
+
+  explicit RegionImages(Bits region) {
+    const CornerRegion c = IntoCorner(region);
+    w = c.w;
+    h = c.h;
+    const std::array<Bits, 4> kept = MirrorImages(c.rows, w, h);
+    for (int k = 0; k < 4; ++k)
+      Add(kept[static_cast<std::size_t>(k)], k);
+    if (h >= w) {
+      // The columns read as rows: mirroring them left-right mirrors the region up-down.
+      const std::array<Bits, 4> turned = MirrorImages(ColumnsOf(c), h, w);
+      constexpr std::array<int, 4> kCodes{4, 6, 5, 7};
+      for (int k = 0; k < 4; ++k)
+        Add(turned[static_cast<std::size_t>(k)], kCodes[static_cast<std::size_t>(k)]);
+    }
+  }
+
+  // The place of cell `i` under the image coded `c`.
+  int Place(int c, int i) const {
+    const int x = (c & 1) ? w - 1 - CellX(i) : CellX(i);
+    const int y = (c & 2) ? h - 1 - CellY(i) : CellY(i);
+    return (c & 4) ? BitIndex(y, x) : BitIndex(x, y);
+  }
+
+  // The one form of what a placement leaves of the region, when that is one region that
+  // still spans the whole of its rows and columns, else 0. Its images are then those of the
+  // region less the images of the placement, all in the corner already, and as in
+  // CanonicalRegion only those with the fewer rows can be least.
+  Bits CanonicalOfRest(Bits rest, Bits pair) const {
+    constexpr Bits kColumn0 = [] {
+      Bits column = 0;
+      for (int y = 0; y < kMaxSide; ++y)
+        column |= OneBit(BitIndex(0, y));
+      return column;
+    }();
+    if ((rest & 0x1FF) == 0 || ((rest >> (kStride * (h - 1))) & 0x1FF) == 0 ||
+        (rest & kColumn0) == 0 || (rest & (kColumn0 << (w - 1))) == 0)
+      return 0;
+    const int i = LowestBit(pair);
+    const int j = LowestBit(pair & (pair - 1));
+    const int from = w < h ? 4 : 0;
+    const int to = w > h ? 4 : count;
+    Bits least = ~Bits{0};
+    for (int k = from; k < to; ++k) {
+      const int c = code[static_cast<std::size_t>(k)];
+      least = std::min(
+          least, image[static_cast<std::size_t>(k)] & ~(OneBit(Place(c, i)) | OneBit(Place(c, j))));
+    }
+    return least;
+  }
+
+ private:
+  void Add(Bits b, int c) {
+    image[static_cast<std::size_t>(count)] = b;
+    code[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(c);
+  }
+};
+
+// The symmetries of a region in canonical form from its images: those that map it onto
+// itself, other than the identity.
+inline SelfSymmetries SymmetriesOf(const RegionImages& images, Bits region) {
+  SelfSymmetries result;
+  result.w = images.w;
+  result.h = images.h;
+  for (int k = 0; k < images.count; ++k) {
+    const int c = images.code[static_cast<std::size_t>(k)];
+    if (c != 0 && images.image[static_cast<std::size_t>(k)] == region &&
+        ((c & 4) == 0 || images.w == images.h))
+      result.code[static_cast<std::size_t>(result.count++)] = static_cast<std::uint8_t>(c);
+  }
+  return result;
 }
 
 inline SelfSymmetries SymmetriesOf(Bits region) {
-  const CornerRegion corner = IntoCorner(region);
-  SelfSymmetries result;
-  result.w = corner.w;
-  result.h = corner.h;
-  // Most regions have no symmetry, which their images as a whole tell at once.
-  if (!HasSelfSymmetry(corner))
-    return result;
-  for (int s = 1; s < 8; ++s) {
-    if ((s & 4) != 0 && corner.w != corner.h)
-      continue;
-    result.code[static_cast<std::size_t>(result.count)] = static_cast<std::uint8_t>(s);
-    Bits mapped = 0;
-    for (Bits r = region; r != 0; r &= r - 1)
-      mapped |= OneBit(result.Image(result.count, LowestBit(r)));
-    if (mapped == region)
-      ++result.count;
-  }
-  return result;
+  return SymmetriesOf(RegionImages(region), region);
 }
 
 // Whether a placement is the least of its images under the region's symmetries: the others

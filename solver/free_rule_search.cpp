@@ -50,9 +50,13 @@ class alignas(64) FreeSearch {
   // ones go to `large`. False when the budget expired on the way.
   // The small regions' values are looked up once all regions are found, their entries
   // fetched from memory meanwhile.
-  bool Split(Bits cells, int& heap, LargeRegions& large) {
+  // With `images` given, `cells` are the region of those images less `pair`: when they are
+  // still one region, its one form comes from those images.
+  bool Split(Bits cells, int& heap, LargeRegions& large, const RegionImages* images = nullptr,
+             Bits pair = 0) {
     std::array<Bits, kCellBits / 4 + 1> small;
     int smallCount = 0;
+    const Bits all = cells;
     while (cells != 0) {
       const Bits region = RegionAt(cells, cells & (~cells + 1));
       cells &= ~region;
@@ -66,7 +70,9 @@ class alignas(64) FreeSearch {
         CacheFor(canonical).Prefetch(canonical);
         small[static_cast<std::size_t>(smallCount++)] = canonical;
       } else {
-        large.Add(CanonicalRegion(region));
+        const Bits canonical =
+            images != nullptr && region == all ? images->CanonicalOfRest(region, pair) : 0;
+        large.Add(canonical != 0 ? canonical : CanonicalRegion(region));
       }
     }
     for (int k = 0; k < smallCount; ++k) {
@@ -216,7 +222,8 @@ class alignas(64) FreeSearch {
       const Bits region = large.region[static_cast<std::size_t>(k)];
       if (k > 0 && region == large.region[static_cast<std::size_t>(k - 1)])
         continue;
-      const SelfSymmetries symmetries = SymmetriesOf(region);
+      const RegionImages images(region);
+      const SelfSymmetries symmetries = SymmetriesOf(images, region);
       // The placement that last won in a region of as many cells comes first: the regions
       // met one after the other often differ in a few cells only.
       Bits& killer = killers_[static_cast<std::size_t>(PopCount(region))];
@@ -249,7 +256,7 @@ class alignas(64) FreeSearch {
             c.large.Add(large.region[static_cast<std::size_t>(o)]);
         }
         c.heap = heap;
-        if (!Leave(region & ~pair, c)) {
+        if (!Leave(region & ~pair, c, &images, pair)) {
           children.pop_back();
           return;
         }
@@ -303,8 +310,9 @@ class alignas(64) FreeSearch {
   // Adds what is left of a region after a placement to a child that holds the rest of the
   // position: normalized, and its cells in large regions counted. False when the budget
   // expired on the way.
-  bool Leave(Bits rest, Child& c) {
-    if (!Split(rest, c.heap, c.large))
+  // With `images` given, `rest` is the region of those images less `pair`.
+  bool Leave(Bits rest, Child& c, const RegionImages* images = nullptr, Bits pair = 0) {
+    if (!Split(rest, c.heap, c.large, images, pair))
       return false;
     c.large.Normalize();
     for (int o = 0; o < c.large.count; ++o)
