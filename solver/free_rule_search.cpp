@@ -46,16 +46,24 @@ class alignas(64) FreeSearch {
            ProofTable::BytesAt(tableBits);
   }
 
+  // Small regions in canonical form, their entries in the value caches fetched already.
+  struct SmallRegions {
+    int count = 0;
+    std::array<Bits, kCellBits / 4 + 1> region;
+  };
+
   // Splits a set of cells into regions: small ones add their value into `heap`, large
   // ones go to `large`. False when the budget expired on the way.
   // The small regions' values are looked up once all regions are found, their entries
   // fetched from memory meanwhile.
   // With `images` given, `cells` are the region of those images less `pair`: when they are
   // still one region, its one form comes from those images.
+  // With `deferred` given, the small regions go there, to be valued later (see AddValues).
   bool Split(Bits cells, int& heap, LargeRegions& large, const RegionImages* images = nullptr,
-             Bits pair = 0) {
-    std::array<Bits, kCellBits / 4 + 1> small;
-    int smallCount = 0;
+             Bits pair = 0, SmallRegions* deferred = nullptr) {
+    SmallRegions here;
+    SmallRegions& small = deferred != nullptr ? *deferred : here;
+    small.count = 0;
     const Bits all = cells;
     while (cells != 0) {
       const Bits region = RegionAt(cells, cells & (~cells + 1));
@@ -68,15 +76,20 @@ class alignas(64) FreeSearch {
       } else if (count <= smallRegion_) {
         const Bits canonical = CanonicalRegion(region);
         CacheFor(canonical).Prefetch(canonical);
-        small[static_cast<std::size_t>(smallCount++)] = canonical;
+        small.region[static_cast<std::size_t>(small.count++)] = canonical;
       } else {
         const Bits canonical =
             images != nullptr && region == all ? images->CanonicalOfRest(region, pair) : 0;
         large.Add(canonical != 0 ? canonical : CanonicalRegion(region));
       }
     }
-    for (int k = 0; k < smallCount; ++k) {
-      const int v = Value(small[static_cast<std::size_t>(k)]);
+    return deferred != nullptr || AddValues(small, heap);
+  }
+
+  // Adds the values of small regions into a heap; false when the budget expired on the way.
+  bool AddValues(const SmallRegions& small, int& heap) {
+    for (int k = 0; k < small.count; ++k) {
+      const int v = Value(small.region[static_cast<std::size_t>(k)]);
       if (budget_->Expired())
         return false;
       heap ^= v;
@@ -232,10 +245,17 @@ class alignas(64) FreeSearch {
       // loss wins at once. Each is judged once the next has been made, so that its record
       // comes from memory meanwhile.
       bool pending = false;
-      // Judges the reply at `j`: the last but one while another is being made, else the last.
-      auto judge = [&](std::size_t j) {
+      // The small regions of the last reply and of the one before, valued when it is judged,
+      // so that their entries too come from memory while the next reply is made.
+      std::array<SmallRegions, 2> small;
+      std::size_t latest = 0;
+      // Judges the reply at `j`: the last but one while another is being made, else the last;
+      // `its` holds its small regions.
+      auto judge = [&](std::size_t j, const SmallRegions& its) {
         pending = false;
         Child& c = children[j];
+        if (!AddValues(its, c.heap))
+          return;  // the budget expired: the reply is left for a search that stops at once
         const int known = c.large.count == 0   ? c.heap != 0
                           : c.large.count == 1 ? Known(c.large.region[0], c.heap)
                                                : -1;
@@ -256,14 +276,15 @@ class alignas(64) FreeSearch {
             c.large.Add(large.region[static_cast<std::size_t>(o)]);
         }
         c.heap = heap;
-        if (!Leave(region & ~pair, c, &images, pair)) {
+        if (!Leave(region & ~pair, c, &images, pair, &small[latest])) {
           children.pop_back();
           return;
         }
         if (c.large.count == 1)
           records_.Prefetch(c.large.region[0]);
+        latest ^= 1;
         if (pending)
-          judge(children.size() - 2);
+          judge(children.size() - 2, small[latest]);
         pending = !wins;
       };
       if (first != 0)
@@ -275,7 +296,7 @@ class alignas(64) FreeSearch {
           consider(pair);
       });
       if (pending && !wins)
-        judge(children.size() - 1);
+        judge(children.size() - 1, small[latest ^ 1]);
     }
     if (wins)
       return true;
@@ -311,8 +332,9 @@ class alignas(64) FreeSearch {
   // position: normalized, and its cells in large regions counted. False when the budget
   // expired on the way.
   // With `images` given, `rest` is the region of those images less `pair`.
-  bool Leave(Bits rest, Child& c, const RegionImages* images = nullptr, Bits pair = 0) {
-    if (!Split(rest, c.heap, c.large, images, pair))
+  bool Leave(Bits rest, Child& c, const RegionImages* images = nullptr, Bits pair = 0,
+             SmallRegions* deferred = nullptr) {
+    if (!Split(rest, c.heap, c.large, images, pair, deferred))
       return false;
     c.large.Normalize();
     for (int o = 0; o < c.large.count; ++o)
