@@ -24,10 +24,15 @@ inline std::uint64_t HashBits(Bits b) {
   return Mix(static_cast<std::uint64_t>(b) ^ Mix(static_cast<std::uint64_t>(b >> 64) + 0x9E37));
 }
 
+// The cells connected to `seed` (some of `cells`). Each step takes in whole runs of cells
+// to the right at once: adding the region to the cells carries from each of its cells to
+// the end of its run, clearing the run's cells on the way, and stops on the empty cell or
+// the clear tenth bit after it. Then one step left, up and down.
 inline Bits RegionAt(Bits cells, Bits seed) {
   Bits region = seed;
   for (;;) {
-    const Bits grown = (region | Neighbours(region)) & cells;
+    Bits grown = region | (((cells + region) ^ cells) & cells);
+    grown |= ((grown >> 1) | (grown << kStride) | (grown >> kStride)) & cells;
     if (grown == region)
       return region;
     region = grown;
@@ -37,14 +42,20 @@ inline Bits RegionAt(Bits cells, Bits seed) {
 // Row tables for turning and mirroring regions a row of nine cells at a time.
 struct RowTables {
   std::array<std::uint16_t, 512> reversed{};  // the row read from right to left
-  std::array<Bits, 512> column{};             // the row stood up as column 0
+  // The row stood up as column 0: its first six cells in `columnLow`, ten bits apart, and
+  // the last three in `columnHigh`, as bits 60 and up of a set would hold them.
+  std::array<std::uint64_t, 512> columnLow{};
+  std::array<std::uint64_t, 512> columnHigh{};
 
   RowTables() {
     for (unsigned row = 0; row < 512; ++row) {
       for (int x = 0; x < kMaxSide; ++x) {
         if ((row >> x) & 1) {
           reversed[row] = static_cast<std::uint16_t>(reversed[row] | (1u << (kMaxSide - 1 - x)));
-          column[row] |= OneBit(BitIndex(0, x));
+          if (x < 6)
+            columnLow[row] |= std::uint64_t{1} << (kStride * x);
+          else
+            columnHigh[row] |= std::uint64_t{1} << (kStride * (x - 6));
         }
       }
     }
@@ -56,91 +67,213 @@ inline const RowTables& TheRowTables() {
   return tables;
 }
 
-// The least of the four images of a region, given in the top left corner as `h` rows of
-// width `w`, under the mirror images left-right and up-down.
-[[gnu::noinline]] inline Bits LeastMirrorImage(const std::array<unsigned, kMaxSide>& rows, int w,
-                                               int h) {
+// A set of rows built as two words, the first six rows in the low one and the last three
+// in the high one, where shifts of a whole set by amounts not known in advance cost more.
+struct RowWords {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+
+  void Put(std::uint64_t row, int y) {
+    if (y < 6)
+      low |= row << (kStride * y);
+    else
+      high |= row << (kStride * (y - 6));
+  }
+  Bits Cells() const { return static_cast<Bits>(high) << 60 | low; }
+};
+
+// The four images of a region, given in the top left corner as `h` rows of width `w`, under
+// the mirror images left-right and up-down: as it is, mirrored left-right, up-down, and both.
+inline std::array<Bits, 4> MirrorImages(const std::array<unsigned, kMaxSide>& rows, int w, int h) {
   const RowTables& t = TheRowTables();
-  Bits plain = 0;
-  Bits mirrored = 0;
-  Bits flipped = 0;
-  Bits both = 0;
+  RowWords plain;
+  RowWords mirrored;
+  RowWords flipped;
+  RowWords both;
   for (int y = 0; y < h; ++y) {
     const unsigned row = rows[static_cast<std::size_t>(y)];
     const unsigned rev = static_cast<unsigned>(t.reversed[row]) >> (kMaxSide - w);
-    plain |= static_cast<Bits>(row) << (kStride * y);
-    mirrored |= static_cast<Bits>(rev) << (kStride * y);
-    flipped |= static_cast<Bits>(row) << (kStride * (h - 1 - y));
-    both |= static_cast<Bits>(rev) << (kStride * (h - 1 - y));
+    plain.Put(row, y);
+    mirrored.Put(rev, y);
+    flipped.Put(row, h - 1 - y);
+    both.Put(rev, h - 1 - y);
   }
-  return std::min(std::min(plain, mirrored), std::min(flipped, both));
+  return {plain.Cells(), mirrored.Cells(), flipped.Cells(), both.Cells()};
 }
 
-// The least of the eight images of a region, each moved to the top left corner.
-inline Bits CanonicalRegion(Bits region) {
-  constexpr Bits kColumn0 = [] {
-    Bits c = 0;
-    for (int y = 0; y < kMaxSide; ++y)
-      c |= OneBit(BitIndex(0, y));
-    return c;
-  }();
-  // Into the top left corner: whole empty rows off the top, then empty columns off the left.
-  while ((region & 0x1FF) == 0)
-    region >>= kStride;
-  while ((region & kColumn0) == 0)
-    region >>= 1;
-  const RowTables& t = TheRowTables();
+inline Bits LeastMirrorImage(const std::array<unsigned, kMaxSide>& rows, int w, int h) {
+  const std::array<Bits, 4> images = MirrorImages(rows, w, h);
+  return std::min(std::min(images[0], images[1]), std::min(images[2], images[3]));
+}
+
+// A region moved into the top left corner, and its rows there.
+struct CornerRegion {
+  Bits region = 0;
   std::array<unsigned, kMaxSide> rows{};
-  int h = 0;
-  unsigned widthMask = 0;
-  Bits standing = 0;  // the region turned over its diagonal
-  for (Bits r = region; r != 0; r >>= kStride, ++h) {
-    const unsigned row = static_cast<unsigned>(r) & 0x1FF;
-    rows[static_cast<std::size_t>(h)] = row;
-    widthMask |= row;
-    standing |= t.column[row] << h;
-  }
-  const int w = std::bit_width(widthMask);
-  std::array<unsigned, kMaxSide> columns{};
-  for (int x = 0; x < w; ++x)
-    columns[static_cast<std::size_t>(x)] = static_cast<unsigned>(standing >> (kStride * x)) & 0x1FF;
-  return std::min(LeastMirrorImage(rows, w, h), LeastMirrorImage(columns, h, w));
-}
-
-// The turns and mirror images that map a region in canonical form (in the top left corner)
-// onto itself, each as the place of every cell under it; the identity is left out.
-struct SelfSymmetries {
-  int count = 0;
-  std::array<std::array<std::uint8_t, kCellBits>, 7> image{};
-};
-
-inline SelfSymmetries SymmetriesOf(Bits region) {
   int w = 0;
   int h = 0;
-  for (Bits r = region; r != 0; r &= r - 1) {
-    const int i = LowestBit(r);
-    w = std::max(w, CellX(i) + 1);
-    h = std::max(h, CellY(i) + 1);
+};
+
+inline CornerRegion IntoCorner(Bits region) {
+  CornerRegion c;
+  region >>= kStride * CellY(LowestBit(region));  // whole empty rows off the top
+  const auto low = static_cast<std::uint64_t>(region);
+  const auto high = static_cast<std::uint64_t>(region >> 60);
+  c.h = high != 0 ? 7 + (63 - std::countl_zero(high)) / kStride
+                  : 1 + (63 - std::countl_zero(low)) / kStride;
+  unsigned widthMask = 0;
+  for (int y = 0; y < c.h; ++y) {
+    const std::uint64_t half = y < 6 ? low >> (kStride * y) : high >> (kStride * (y - 6));
+    const auto row = static_cast<unsigned>(half) & 0x1FF;
+    c.rows[static_cast<std::size_t>(y)] = row;
+    widthMask |= row;
   }
-  SelfSymmetries result;
-  for (int s = 1; s < 8; ++s) {
-    if ((s & 4) != 0 && w != h)
-      continue;
-    auto& image = result.image[static_cast<std::size_t>(result.count)];
-    Bits mapped = 0;
-    for (Bits r = region; r != 0; r &= r - 1) {
-      const int i = LowestBit(r);
-      int x = (s & 1) ? w - 1 - CellX(i) : CellX(i);
-      int y = (s & 2) ? h - 1 - CellY(i) : CellY(i);
-      if (s & 4)
-        std::swap(x, y);
-      image[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(BitIndex(x, y));
-      mapped |= OneBit(BitIndex(x, y));
+  // Then empty columns off the left.
+  const int left = std::countr_zero(widthMask);
+  if (left > 0) {
+    region >>= left;
+    for (int y = 0; y < c.h; ++y)
+      c.rows[static_cast<std::size_t>(y)] >>= left;
+  }
+  c.region = region;
+  c.w = std::bit_width(widthMask) - left;
+  return c;
+}
+
+// The columns of a region in the top left corner, each read as a row: the region turned over
+// its diagonal.
+inline std::array<unsigned, kMaxSide> ColumnsOf(const CornerRegion& c) {
+  const RowTables& t = TheRowTables();
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  for (int y = 0; y < c.h; ++y) {
+    low |= t.columnLow[c.rows[static_cast<std::size_t>(y)]] << y;
+    high |= t.columnHigh[c.rows[static_cast<std::size_t>(y)]] << y;
+  }
+  std::array<unsigned, kMaxSide> columns{};
+  for (int x = 0; x < c.w; ++x) {
+    const std::uint64_t half = x < 6 ? low >> (kStride * x) : high >> (kStride * (x - 6));
+    columns[static_cast<std::size_t>(x)] = static_cast<unsigned>(half) & 0x1FF;
+  }
+  return columns;
+}
+
+// The least of the eight images of a region, each moved to the top left corner. An image
+// with fewer rows is the smaller, as its highest cell lies lower: so when the region is
+// wider than high only the images that keep the rows as rows can be least, and when it is
+// higher than wide only those turned over the diagonal.
+inline Bits CanonicalRegion(Bits region) {
+  const CornerRegion c = IntoCorner(region);
+  if (c.w > c.h)
+    return LeastMirrorImage(c.rows, c.w, c.h);
+  const std::array<unsigned, kMaxSide> columns = ColumnsOf(c);
+  if (c.h > c.w)
+    return LeastMirrorImage(columns, c.h, c.w);
+  return std::min(LeastMirrorImage(c.rows, c.w, c.h), LeastMirrorImage(columns, c.h, c.w));
+}
+
+// The turns and mirror images that map a region in canonical form (in the top left corner,
+// `w` by `h` cells) onto itself; the identity is left out. Each is a code: bit 0 mirrors
+// left-right, bit 1 up-down, and bit 2 then turns the region over its diagonal.
+struct SelfSymmetries {
+  int count = 0;
+  int w = 0;
+  int h = 0;
+  std::array<std::uint8_t, 7> code{};
+
+  // The place of cell `i` under symmetry `s`.
+  int Image(int s, int i) const {
+    const int c = code[static_cast<std::size_t>(s)];
+    const int x = (c & 1) ? w - 1 - CellX(i) : CellX(i);
+    const int y = (c & 2) ? h - 1 - CellY(i) : CellY(i);
+    return (c & 4) ? BitIndex(y, x) : BitIndex(x, y);
+  }
+};
+
+// The images of a region in the top left corner, `w` by `h` cells, under the turns and
+// mirror images coded as in SelfSymmetries: always the four that keep rows as rows, and the
+// four turned over the diagonal too when the region is at least as high as wide.
+struct RegionImages {
+  int count = 0;
+  int w = 0;
+  int h = 0;
+  std::array<Bits, 8> image{};
+  std::array<std::uint8_t, 8> code{};
+
+  explicit RegionImages(Bits region) {
+    const CornerRegion c = IntoCorner(region);
+    w = c.w;
+    h = c.h;
+    const std::array<Bits, 4> kept = MirrorImages(c.rows, w, h);
+    for (int k = 0; k < 4; ++k)
+      Add(kept[static_cast<std::size_t>(k)], k);
+    if (h >= w) {
+      // The columns read as rows: mirroring them left-right mirrors the region up-down.
+      const std::array<Bits, 4> turned = MirrorImages(ColumnsOf(c), h, w);
+      constexpr std::array<int, 4> kCodes{4, 6, 5, 7};
+      for (int k = 0; k < 4; ++k)
+        Add(turned[static_cast<std::size_t>(k)], kCodes[static_cast<std::size_t>(k)]);
     }
-    if (mapped == region)
-      ++result.count;
+  }
+
+  // The place of cell `i` under the image coded `c`.
+  int Place(int c, int i) const {
+    const int x = (c & 1) ? w - 1 - CellX(i) : CellX(i);
+    const int y = (c & 2) ? h - 1 - CellY(i) : CellY(i);
+    return (c & 4) ? BitIndex(y, x) : BitIndex(x, y);
+  }
+
+  // The one form of what a placement leaves of the region, when that is one region that
+  // still spans the whole of its rows and columns, else 0. Its images are then those of the
+  // region less the images of the placement, all in the corner already, and as in
+  // CanonicalRegion only those with the fewer rows can be least.
+  Bits CanonicalOfRest(Bits rest, Bits pair) const {
+    constexpr Bits kColumn0 = [] {
+      Bits column = 0;
+      for (int y = 0; y < kMaxSide; ++y)
+        column |= OneBit(BitIndex(0, y));
+      return column;
+    }();
+    if ((rest & 0x1FF) == 0 || ((rest >> (kStride * (h - 1))) & 0x1FF) == 0 ||
+        (rest & kColumn0) == 0 || (rest & (kColumn0 << (w - 1))) == 0)
+      return 0;
+    const int i = LowestBit(pair);
+    const int j = LowestBit(pair & (pair - 1));
+    const int from = w < h ? 4 : 0;
+    const int to = w > h ? 4 : count;
+    Bits least = ~Bits{0};
+    for (int k = from; k < to; ++k) {
+      const int c = code[static_cast<std::size_t>(k)];
+      least = std::min(
+          least, image[static_cast<std::size_t>(k)] & ~(OneBit(Place(c, i)) | OneBit(Place(c, j))));
+    }
+    return least;
+  }
+
+ private:
+  void Add(Bits b, int c) {
+    image[static_cast<std::size_t>(count)] = b;
+    code[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(c);
+  }
+};
+
+// The symmetries of a region in canonical form from its images: those that map it onto
+// itself, other than the identity.
+inline SelfSymmetries SymmetriesOf(const RegionImages& images, Bits region) {
+  SelfSymmetries result;
+  result.w = images.w;
+  result.h = images.h;
+  for (int k = 0; k < images.count; ++k) {
+    const int c = images.code[static_cast<std::size_t>(k)];
+    if (c != 0 && images.image[static_cast<std::size_t>(k)] == region &&
+        ((c & 4) == 0 || images.w == images.h))
+      result.code[static_cast<std::size_t>(result.count++)] = static_cast<std::uint8_t>(c);
   }
   return result;
+}
+
+inline SelfSymmetries SymmetriesOf(Bits region) {
+  return SymmetriesOf(RegionImages(region), region);
 }
 
 // Whether a placement is the least of its images under the region's symmetries: the others
@@ -150,9 +283,7 @@ inline bool FirstOfItsImages(const SelfSymmetries& symmetries, Bits pair) {
   const int i = LowestBit(pair);
   const int j = LowestBit(pair & (pair - 1));
   for (int s = 0; s < symmetries.count; ++s) {
-    const auto& image = symmetries.image[static_cast<std::size_t>(s)];
-    const Bits mapped =
-        OneBit(image[static_cast<std::size_t>(i)]) | OneBit(image[static_cast<std::size_t>(j)]);
+    const Bits mapped = OneBit(symmetries.Image(s, i)) | OneBit(symmetries.Image(s, j));
     if (mapped < pair)
       return false;
   }
@@ -167,6 +298,20 @@ enum class Symmetry { kNone, kSecondWins, kFirstWins };
 // takes it (given in `centre` when asked for) and answers in the same way from then on.
 // The cells need not be connected.
 inline Symmetry HalfTurnSymmetry(Bits region, Bits* centre = nullptr) {
+  if (region != 0) {
+    // The half turn maps the lowest row onto the highest one, read backwards: most sets of
+    // cells fail that already, told without their bounding box.
+    const auto top = static_cast<std::uint64_t>(region >> 64);
+    const int highest = top != 0 ? 127 - std::countl_zero(top)
+                                 : 63 - std::countl_zero(static_cast<std::uint64_t>(region));
+    const auto first =
+        static_cast<unsigned>(region >> (kStride * CellY(LowestBit(region)))) & 0x1FF;
+    const auto last = static_cast<unsigned>(region >> (kStride * CellY(highest))) & 0x1FF;
+    if (std::popcount(first) != std::popcount(last) ||
+        std::bit_width(first) - std::countr_zero(first) !=
+            std::bit_width(last) - std::countr_zero(last))
+      return Symmetry::kNone;
+  }
   const Bounds box = BoundsOf(region);
   const int sx = box.left + box.right;
   const int sy = box.top + box.bottom;

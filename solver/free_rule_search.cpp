@@ -52,6 +52,8 @@ class SharedProofTable {
       : words_(std::size_t{2} << bits), mask_((std::size_t{1} << bits) - 1) {}
   static std::size_t BytesAt(int bits) { return (std::size_t{2} << bits) * sizeof(std::uint64_t); }
 
+  void Prefetch(std::uint64_t key) const { __builtin_prefetch(&words_[2 * (key & mask_)]); }
+
   bool Find(std::uint64_t key, ProofNumbers& numbers) {
     const std::size_t i = 2 * (key & mask_);
     const std::uint64_t w = Load(i + 1);
@@ -125,24 +127,59 @@ class alignas(64) FreeSearch {
            ProofTable::BytesAt(kFewCellTableBits);
   }
 
+  // Small regions in canonical form, their entries in the value caches fetched already.
+  struct SmallRegions {
+    int count = 0;
+    std::array<Bits, kCellBits / 4 + 1> region;
+  };
+
   // Splits a set of cells into regions: small ones add their value into `heap`, large
   // ones go to `large`. False when the budget expired on the way.
-  bool Split(Bits cells, int& heap, LargeRegions& large) {
+  // The small regions' values are looked up once all regions are found, their entries
+  // fetched from memory meanwhile.
+  // With `images` given, `cells` are the region of those images less `pair`: when they are
+  // still one region, its one form comes from those images.
+  // With `deferred` given, the small regions go there, to be valued later (see AddValues).
+  bool Split(Bits cells, int& heap, LargeRegions& large, const RegionImages* images = nullptr,
+             Bits pair = 0, SmallRegions* deferred = nullptr) {
+    SmallRegions here;
+    SmallRegions& small = deferred != nullptr ? *deferred : here;
+    small.count = 0;
+    const Bits all = cells;
     while (cells != 0) {
       const Bits region = RegionAt(cells, cells & (~cells + 1));
       cells &= ~region;
-      if (PopCount(region) < 2)
+      const int count = PopCount(region);
+      if (count < 2)
         continue;
-      if (PopCount(region) <= smallRegion_) {
-        const int v = ValueAnywhere(region);
-        if (budget_->Expired())
-          return false;
-        heap ^= v;
+      if (count <= 3) {
+        heap ^= 1;  // every placement in two or three cells leaves no placement
+      } else if (count <= smallRegion_) {
+        const Bits canonical = CanonicalRegion(region);
+        CacheFor(canonical).Prefetch(canonical);
+        small.region[static_cast<std::size_t>(small.count++)] = canonical;
       } else {
-        large.Add(CanonicalRegion(region));
+        const Bits canonical =
+            images != nullptr && region == all ? images->CanonicalOfRest(region, pair) : 0;
+        large.Add(canonical != 0 ? canonical : CanonicalRegion(region));
       }
     }
+    return deferred != nullptr || AddValues(small, heap);
+  }
+
+  // Adds the values of small regions into a heap; false when the budget expired on the way.
+  bool AddValues(const SmallRegions& small, int& heap) {
+    for (int k = 0; k < small.count; ++k) {
+      const int v = Value(small.region[static_cast<std::size_t>(k)]);
+      if (budget_->Expired())
+        return false;
+      heap ^= v;
+    }
     return true;
+  }
+
+  ValueCache& CacheFor(Bits region) {
+    return PopCount(region) <= kFewCells ? fewCellValues_ : values_;
   }
 
   // The value of a region where it lies. Every placement in two or three cells leaves no
@@ -156,7 +193,7 @@ class alignas(64) FreeSearch {
 
   // The value of a region given in canonical form.
   int Value(Bits region) {
-    ValueCache& cache = PopCount(region) <= kFewCells ? fewCellValues_ : values_;
+    ValueCache& cache = CacheFor(region);
     const int known = cache.Find(region);
     if (known >= 0)
       return known;
@@ -244,7 +281,12 @@ class alignas(64) FreeSearch {
         return s == Symmetry::kFirstWins;
     }
 
-    std::vector<Child> children;
+    // The replies' buffer of this depth, kept from one position to the next.
+    if (depth_ == childBuffers_.size())
+      childBuffers_.emplace_back();
+    std::vector<Child>& children = childBuffers_[depth_];
+    children.clear();
+    ++depth_;
     bool wins = Replies(large, heap, children);
     for (const Child& c : children) {
       if (wins || budget_->Expired())
@@ -255,6 +297,7 @@ class alignas(64) FreeSearch {
           killers_[static_cast<std::size_t>(PopCount(region))] = c.pair;
       }
     }
+    --depth_;
     if (budget_->Expired())
       return false;
     records_.Store(region, heap, wins);
@@ -281,31 +324,57 @@ class alignas(64) FreeSearch {
       const Bits region = large.region[static_cast<std::size_t>(k)];
       if (k > 0 && region == large.region[static_cast<std::size_t>(k - 1)])
         continue;
-      const SelfSymmetries symmetries = SymmetriesOf(region);
+      const RegionImages images(region);
+      const SelfSymmetries symmetries = SymmetriesOf(images, region);
       // The placement that last won in a region of as many cells comes first: the regions
       // met one after the other often differ in a few cells only.
       Bits& killer = killers_[static_cast<std::size_t>(PopCount(region))];
       const Bits first = (killer & region) == killer ? killer : 0;
+      // A reply known to leave the opponent a win need not be tried; one known to leave a
+      // loss wins at once. Each is judged once the next has been made, so that its record
+      // comes from memory meanwhile.
+      bool pending = false;
+      // The small regions of the last reply and of the one before, valued when it is judged,
+      // so that their entries too come from memory while the next reply is made.
+      std::array<SmallRegions, 2> small;
+      std::size_t latest = 0;
+      // Judges the reply at `j`: the last but one while another is being made, else the last;
+      // `its` holds its small regions.
+      auto judge = [&](std::size_t j, const SmallRegions& its) {
+        pending = false;
+        Child& c = children[j];
+        if (!AddValues(its, c.heap))
+          return;  // the budget expired: the reply is left for a search that stops at once
+        const int known = c.large.count == 0   ? c.heap != 0
+                          : c.large.count == 1 ? Known(c.large.region[0], c.heap)
+                                               : -1;
+        if (known == 0) {
+          wins = true;
+          killer = c.pair;
+        } else if (known > 0) {
+          if (j + 1 < children.size())
+            c = children.back();
+          children.pop_back();
+        }
+      };
       auto consider = [&](Bits pair) {
-        Child c;
+        Child& c = children.emplace_back();
         c.pair = pair;
         for (int o = 0; o < large.count; ++o) {
           if (o != k)
             c.large.Add(large.region[static_cast<std::size_t>(o)]);
         }
         c.heap = heap;
-        if (!Leave(region & ~pair, c))
+        if (!Leave(region & ~pair, c, &images, pair, &small[latest])) {
+          children.pop_back();
           return;
-        // A reply known to leave the opponent a win need not be tried.
-        const int known = c.large.count == 0   ? c.heap != 0
-                          : c.large.count == 1 ? Known(c.large.region[0], c.heap)
-                                               : -1;
-        if (known == 0) {
-          wins = true;
-          killer = pair;
-        } else if (known < 0) {
-          children.push_back(c);
         }
+        if (c.large.count == 1)
+          records_.Prefetch(c.large.region[0]);
+        latest ^= 1;
+        if (pending)
+          judge(children.size() - 2, small[latest]);
+        pending = !wins;
       };
       if (first != 0)
         consider(first);
@@ -315,21 +384,46 @@ class alignas(64) FreeSearch {
         if (symmetries.count == 0 || FirstOfItsImages(symmetries, pair))
           consider(pair);
       });
+      if (pending && !wins)
+        judge(children.size() - 1, small[latest ^ 1]);
     }
     if (wins)
       return true;
-    std::stable_sort(children.begin(), children.end(),
-                     [](const Child& x, const Child& y) { return x.cells < y.cells; });
+    SortByCells(children);
     for (int j = 0; j < heap; ++j)
       children.push_back({large, j, 0});
     return false;
   }
 
+  // Puts replies in the order of their cells in large regions, those of as many cells in the
+  // order they came: by keys of the cells and the place, sorted, and the replies moved once.
+  void SortByCells(std::vector<Child>& children) {
+    const std::size_t n = children.size();
+    if (n < 2)
+      return;
+    order_.resize(n);
+    bool sorted = true;
+    for (std::size_t k = 0; k < n; ++k) {
+      order_[k] =
+          static_cast<std::uint32_t>(children[k].cells) << 16 | static_cast<std::uint32_t>(k);
+      sorted = sorted && (k == 0 || order_[k] > order_[k - 1]);
+    }
+    if (sorted)
+      return;
+    std::sort(order_.begin(), order_.end());
+    sorting_.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+      sorting_[k] = children[order_[k] & 0xFFFF];
+    children.swap(sorting_);
+  }
+
   // Adds what is left of a region after a placement to a child that holds the rest of the
   // position: normalized, and its cells in large regions counted. False when the budget
   // expired on the way.
-  bool Leave(Bits rest, Child& c) {
-    if (!Split(rest, c.heap, c.large))
+  // With `images` given, `rest` is the region of those images less `pair`.
+  bool Leave(Bits rest, Child& c, const RegionImages* images = nullptr, Bits pair = 0,
+             SmallRegions* deferred = nullptr) {
+    if (!Split(rest, c.heap, c.large, images, pair, deferred))
       return false;
     c.large.Normalize();
     for (int o = 0; o < c.large.count; ++o)
@@ -361,6 +455,18 @@ class alignas(64) FreeSearch {
   void UseBudget(SearchBudget& budget) { budget_ = &budget; }
   // The first search of a solve shares the top of the tree with helpers for a while.
   void ShareWith(Sharing* sharing) { sharing_ = sharing; }
+
+  // After a search that ran out of memory part way: the buffers of replies are given back
+  // and the next search starts from the top. The tables keep what was settled.
+  void ReleaseBuffers() {
+    childBuffers_ = {};
+    replyBuffers_ = {};
+    nodeBuffers_ = {};
+    order_ = {};
+    sorting_ = {};
+    depth_ = 0;
+    deepenDepth_ = 0;
+  }
 
  private:
   // A position with what is known of it; a settled one is settled for certain.
@@ -450,12 +556,31 @@ class alignas(64) FreeSearch {
   // until the position as a whole reaches a limit.
   void Deepen(Node& n, ProofNumbers limits) {
     const BusyMark mark(*this, n);
-    std::vector<Child> replies;
+    // The buffers of this depth, kept from one position to the next.
+    if (deepenDepth_ == replyBuffers_.size()) {
+      replyBuffers_.emplace_back();
+      nodeBuffers_.emplace_back();
+    }
+    std::vector<Child>& replies = replyBuffers_[deepenDepth_];
+    std::vector<Node>& children = nodeBuffers_[deepenDepth_];
+    replies.clear();
+    children.clear();
+    ++deepenDepth_;
+    struct Leaving {
+      std::size_t& depth;
+      ~Leaving() { --depth; }
+    } leaving{deepenDepth_};
     if (SettledAtOnce(n, replies))
       return;
     const Child& c = n.position;
     const Bits region = c.large.region[0];
-    std::vector<Node> children(replies.size());
+    // The proof numbers kept of the replies are fetched from memory all at once, each while
+    // the others are on their way.
+    for (const Child& r : replies) {
+      if (r.large.count == 1)
+        PrefetchProof(ProofKey(r));
+    }
+    children.resize(replies.size());
     for (std::size_t k = 0; k < replies.size(); ++k) {
       children[k].position = replies[k];
       Estimate(children[k]);
@@ -535,6 +660,12 @@ class alignas(64) FreeSearch {
 
   // The proof numbers of an unsettled position, in the table of this search or the one that
   // the threads share.
+  void PrefetchProof(std::uint64_t key) const {
+    if (sharing_ != nullptr)
+      sharing_->proofs.Prefetch(key);
+    else
+      proofs_.Prefetch(key);
+  }
   bool FindProof(std::uint64_t key, ProofNumbers& numbers) {
     return sharing_ != nullptr ? sharing_->proofs.Find(key, numbers) : proofs_.Find(key, numbers);
   }
@@ -637,6 +768,15 @@ class alignas(64) FreeSearch {
   ValueCache values_;
   ValueCache fewCellValues_;
   std::array<Bits, kCellBits + 1> killers_{};  // by the cells of the region
+  // Buffers of the depth-first search's replies, one for each depth, and for their sorting.
+  std::deque<std::vector<Child>> childBuffers_;
+  std::size_t depth_ = 0;
+  std::vector<std::uint32_t> order_;
+  std::vector<Child> sorting_;
+  // Those of the search by proof numbers: replies, and the replies with their numbers.
+  std::deque<std::vector<Child>> replyBuffers_;
+  std::deque<std::vector<Node>> nodeBuffers_;
+  std::size_t deepenDepth_ = 0;
   RecordTable& records_;
   ProofTable proofs_;
 };
@@ -678,6 +818,9 @@ void MakeTables(FreeTables& t, Bits empty, int searches, SearchBudget& budget,
   const std::size_t bound = options.tableBytes > 0
                                 ? options.tableBytes
                                 : TableMemoryBound(FreeTableBytes(preferred, searches));
+  // With little memory, fewer searches rather than none: the first alone always fits.
+  while (searches > 1 && FreeTableBytes(kSmallestBits, searches) > bound)
+    --searches;
   t.bits = FittingTableBits(preferred, kSmallestBits, bound,
                             [&](int bits) { return FreeTableBytes(bits, searches); });
   t.searches = searches;
@@ -758,10 +901,31 @@ bool ProveWithHelpers(FreeTables& t, const LargeRegions& large, int heap, int th
   bool wins = false;
   bool mainDone = false;
   const bool searched = !options.helpersOnly || helperThreads.empty();
+  const auto countNodes = [&] {
+    std::int64_t nodes = mainBudget.Nodes();
+    for (const SearchBudget& helperBudget : helperBudgets)
+      nodes += helperBudget.Nodes();
+    budget.AddNodes(nodes);
+  };
   if (searched) {
     search.UseBudget(mainBudget);
     search.ShareWith(&*sharing);
-    wins = search.Prove(large, heap);
+    try {
+      wins = search.Prove(large, heap);
+    } catch (const std::bad_alloc&) {
+      // The helpers took the memory that the first search needed: they stop and give theirs
+      // back, and the first search goes on alone from what the records hold.
+      settled = true;
+      helperThreads.clear();
+      helpers.clear();
+      search.ShareWith(nullptr);
+      search.UseBudget(budget);
+      search.ReleaseBuffers();
+      sharing.reset();
+      countNodes();
+      tableBytes = FreeTableBytes(t.bits, t.searches, 0);
+      return search.Prove(large, heap);
+    }
     search.ShareWith(nullptr);
     mainDone = !mainBudget.Expired();
   }
@@ -770,10 +934,7 @@ bool ProveWithHelpers(FreeTables& t, const LargeRegions& large, int heap, int th
   for (const auto& helper : helperThreads)
     helper->Join();
   search.UseBudget(budget);
-  std::int64_t nodes = mainBudget.Nodes();
-  for (const SearchBudget& helperBudget : helperBudgets)
-    nodes += helperBudget.Nodes();
-  budget.AddNodes(nodes);
+  countNodes();
   if (mainDone)
     return wins;
   for (std::size_t h = 0; h < helperThreads.size(); ++h) {
@@ -827,9 +988,11 @@ void FindWinningPlacement(FreeSearch& search, Bits empty, SearchBudget& budget,
 }  // namespace
 
 CoreAnswer SolveFreeRule(Bits empty, SearchBudget& budget, const SearchOptions& options) {
-  const int threads = PopCount(empty) >= options.freeHelperCells ? ThreadCount(options.threads) : 1;
   FreeTables tables;
-  MakeTables(tables, empty, threads, budget, options);
+  MakeTables(tables, empty,
+             PopCount(empty) >= options.freeHelperCells ? ThreadCount(options.threads) : 1, budget,
+             options);
+  const int threads = tables.searches;
   FreeSearch& search = *tables.search;
   CoreAnswer answer;
   answer.tableBytes = FreeTableBytes(tables.bits, threads, 0);

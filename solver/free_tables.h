@@ -32,6 +32,9 @@ class ValueCache {
     return -1;
   }
 
+  // Starts to fetch a region's slots from memory, to be asked about soon.
+  void Prefetch(Bits region) const { __builtin_prefetch(&slots_[HashBits(region) & mask_]); }
+
   void Store(Bits region, int value) {
     const std::size_t h = HashBits(region) & mask_;
     const Bits entry = region | (static_cast<Bits>(value) << 120);
@@ -79,6 +82,9 @@ class RecordTable {
   int ValueOf(Bits region) {
     return static_cast<int>(static_cast<std::uint32_t>(FactsOf(region) >> 32)) - 1;
   }
+
+  // Starts to fetch a region's entry from memory, to be asked about soon.
+  void Prefetch(Bits region) const { __builtin_prefetch(&words_[2 * (HashBits(region) & mask_)]); }
 
   void Store(Bits region, int heap, bool wins) {
     std::uint64_t facts = FactsOf(region);
@@ -143,6 +149,9 @@ class ProofTable {
     numbers = s.numbers;
     return true;
   }
+
+  // Starts to fetch a key's slot from memory, to be asked about soon.
+  void Prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[key & mask_]); }
 
   void Store(std::uint64_t key, ProofNumbers numbers) { slots_[key & mask_] = {key, numbers}; }
 

@@ -164,7 +164,7 @@ int InChildWithRoom(std::size_t roomBytes, Work work) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-// The empty 9 by 9 board under the free rule wants the largest tables and two threads.
+// The empty 9 by 9 board under the free rule wants the largest tables and many threads.
 TEST(SolverMemory, AddressSpaceLimitGivesSmallerTablesAndTheSameAnswers) {
 #ifdef TATAYOKO_SANITIZED_BUILD
   GTEST_SKIP() << "the sanitizers' shadow memory does not run under a limit on address space";
@@ -173,7 +173,10 @@ TEST(SolverMemory, AddressSpaceLimitGivesSmallerTablesAndTheSameAnswers) {
     SCOPED_TRACE(std::to_string(megabytes) + " MB of room");
     const std::size_t room = megabytes << 20;
     const int status = InChildWithRoom(room, [room] {
-      const solver::SolveResult large = solver::Solve(Request(9, 9, kFreeRule, 1, 1.0));
+      // As many threads as a large machine has, each wanting buffers and tables of its own.
+      solver::SolveRequest request = Request(9, 9, kFreeRule, 1, 1.0);
+      request.threads = 16;
+      const solver::SolveResult large = solver::Solve(request);
       if (large.tableBytes > room / 2)
         return kTablesTooLarge;
       for (const Known& k : kKnown) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/settings.h"
+#include "solver/free_regions.h"
 #include "solver/search_core.h"
 #include "tests/solver/reference_search.h"
 #include "tests/support/board_picture.h"
@@ -227,6 +228,113 @@ TEST(Bitboard, HasBitReadsEveryBitOfBothHalves) {
     const solver::Bits word = static_cast<solver::Bits>(rng()) << 64 | rng();
     for (int i = 0; i < 128; ++i)
       ASSERT_EQ(solver::HasBit(word, i), ((word >> i) & 1) != 0) << "bit " << i;
+  }
+}
+
+// The image of a set of cells under turn or mirror `s` (bit 0 left-right, bit 1 up-down,
+// bit 2 then over the diagonal) within its bounding box, moved into the top left corner: the
+// plain way, cell by cell.
+solver::Bits ImageInCorner(solver::Bits cells, int s) {
+  const solver::Bounds box = solver::BoundsOf(cells);
+  solver::Bits image = 0;
+  for (int y = box.top; y <= box.bottom; ++y) {
+    for (int x = box.left; x <= box.right; ++x) {
+      if (!solver::HasBit(cells, solver::BitIndex(x, y)))
+        continue;
+      int ix = (s & 1) != 0 ? box.right - x : x - box.left;
+      int iy = (s & 2) != 0 ? box.bottom - y : y - box.top;
+      if ((s & 4) != 0)
+        std::swap(ix, iy);
+      image |= solver::OneBit(solver::BitIndex(ix, iy));
+    }
+  }
+  return image;
+}
+
+// The one form of a region is the least of its eight images wherever it lies; a half turn
+// is found exactly where it maps the cells onto themselves and no cell lies in the centre;
+// and the symmetries found for the one form are exactly the images that map it onto itself.
+// Half the sets are made symmetric on purpose, under every kind of symmetry, in boxes of
+// every size.
+TEST(FreeRegions, OneFormOfEightImagesAndTheSymmetriesThatKeepIt) {
+  std::mt19937 rng(13);
+  for (int n = 0; n < 20000; ++n) {
+    const int w = 1 + static_cast<int>(rng() % kMaxSide);
+    const int h = rng() % 4 == 0 ? w : 1 + static_cast<int>(rng() % kMaxSide);
+    const int left = static_cast<int>(rng() % static_cast<unsigned>(kMaxSide - w + 1));
+    const int top = static_cast<int>(rng() % static_cast<unsigned>(kMaxSide - h + 1));
+    const unsigned density = 1 + rng() % 4;
+    solver::Bits cells = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (rng() % 5 < density)
+          cells |= solver::OneBit(solver::BitIndex(left + x, top + y));
+      }
+    }
+    if (cells == 0)
+      continue;
+    if (rng() % 2 == 0) {
+      // Made symmetric: joined with an image of itself that keeps its bounding box.
+      const solver::Bounds box = solver::BoundsOf(cells);
+      const bool square = box.right - box.left == box.bottom - box.top;
+      const int s = 1 + static_cast<int>(rng() % (square ? 7 : 3));
+      const solver::Bits joined = ImageInCorner(cells, s) | ImageInCorner(cells, 0);
+      cells = joined << solver::BitIndex(box.left, box.top);
+    }
+    solver::Bits least = ~solver::Bits{0};
+    for (int s = 0; s < 8; ++s)
+      least = std::min(least, ImageInCorner(cells, s));
+    ASSERT_EQ(solver::free_rule::CanonicalRegion(cells), least) << "case " << n;
+    // A cell in the very centre maps onto itself, and that leaves the half turn no use.
+    const solver::Bounds box = solver::BoundsOf(cells);
+    const bool centreCell = (box.left + box.right) % 2 == 0 && (box.top + box.bottom) % 2 == 0 &&
+                            solver::HasBit(cells, solver::BitIndex((box.left + box.right) / 2,
+                                                                   (box.top + box.bottom) / 2));
+    ASSERT_EQ(solver::free_rule::HalfTurnSymmetry(cells) != solver::free_rule::Symmetry::kNone,
+              ImageInCorner(cells, 3) == ImageInCorner(cells, 0) && !centreCell)
+        << "case " << n;
+
+    int expected = 0;
+    for (int s = 1; s < 8; ++s)
+      expected += ImageInCorner(least, s) == least ? 1 : 0;
+    const solver::free_rule::SelfSymmetries found = solver::free_rule::SymmetriesOf(least);
+    ASSERT_EQ(found.count, expected) << "case " << n;
+    for (int k = 0; k < found.count; ++k) {
+      solver::Bits mapped = 0;
+      for (solver::Bits r = least; r != 0; r &= r - 1)
+        mapped |= solver::OneBit(found.Image(k, solver::LowestBit(r)));
+      ASSERT_EQ(mapped, least) << "case " << n << ", symmetry " << k;
+    }
+  }
+}
+
+// The group of cells connected to a seed, found by runs at once, is the one found a step at a
+// time; dense sets make runs that end on the last column, where a carry could cross rows.
+TEST(FreeRegions, RegionAtIsTheGroupConnectedToTheSeed) {
+  std::mt19937 rng(14);
+  for (int n = 0; n < 5000; ++n) {
+    const unsigned density = 2 + rng() % 4;
+    solver::Bits cells = 0;
+    for (int y = 0; y < kMaxSide; ++y) {
+      for (int x = 0; x < kMaxSide; ++x) {
+        if (rng() % 6 < density)
+          cells |= solver::OneBit(solver::BitIndex(x, y));
+      }
+    }
+    if (cells == 0)
+      continue;
+    solver::Bits seed = cells;
+    for (unsigned skip = rng() % static_cast<unsigned>(solver::PopCount(cells)); skip > 0; --skip)
+      seed &= seed - 1;
+    seed &= ~seed + 1;
+    solver::Bits expected = seed;
+    for (;;) {
+      const solver::Bits grown = (expected | solver::Neighbours(expected)) & cells;
+      if (grown == expected)
+        break;
+      expected = grown;
+    }
+    ASSERT_EQ(solver::free_rule::RegionAt(cells, seed), expected) << "case " << n;
   }
 }
 
