@@ -44,42 +44,28 @@ class BusyTable {
 };
 
 // The proof numbers of positions not yet settled, as ProofTable keeps them, for threads that
-// share them: a slot is two 64-bit words, each read and written whole, the numbers and the
-// key mixed with them, so that a slot read while another thread writes it fails the key test.
+// share them.
 class SharedProofTable {
  public:
-  explicit SharedProofTable(int bits)
-      : words_(std::size_t{2} << bits), mask_((std::size_t{1} << bits) - 1) {}
-  static std::size_t BytesAt(int bits) { return (std::size_t{2} << bits) * sizeof(std::uint64_t); }
+  explicit SharedProofTable(int bits) : slots_(bits) {}
+  static std::size_t BytesAt(int bits) { return SharedSlots::BytesAt(bits); }
 
-  void Prefetch(std::uint64_t key) const { __builtin_prefetch(&words_[2 * (key & mask_)]); }
+  void Prefetch(std::uint64_t key) const { slots_.Prefetch(key); }
 
   bool Find(std::uint64_t key, ProofNumbers& numbers) {
-    const std::size_t i = 2 * (key & mask_);
-    const std::uint64_t w = Load(i + 1);
-    if ((Load(i) ^ w) != key)
+    std::uint64_t w = 0;
+    if (!slots_.Find(key, key, w))
       return false;
     numbers = {static_cast<std::uint32_t>(w >> 32), static_cast<std::uint32_t>(w)};
     return true;
   }
 
   void Store(std::uint64_t key, ProofNumbers numbers) {
-    const std::uint64_t w = std::uint64_t{numbers.proof} << 32 | numbers.disproof;
-    const std::size_t i = 2 * (key & mask_);
-    Put(i, key ^ w);
-    Put(i + 1, w);
+    slots_.Store(key, key, std::uint64_t{numbers.proof} << 32 | numbers.disproof);
   }
 
  private:
-  std::uint64_t Load(std::size_t i) {
-    return std::atomic_ref<std::uint64_t>(words_[i]).load(std::memory_order_relaxed);
-  }
-  void Put(std::size_t i, std::uint64_t w) {
-    std::atomic_ref<std::uint64_t>(words_[i]).store(w, std::memory_order_relaxed);
-  }
-
-  ZeroedTable<std::uint64_t> words_;
-  std::size_t mask_;
+  SharedSlots slots_;
 };
 
 // What the threads that prove one position share besides the records: the positions they are

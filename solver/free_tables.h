@@ -56,6 +56,42 @@ class ValueCache {
   std::size_t victim_ = 0;
 };
 
+// Slots of two 64-bit words for tables that threads share: a value, and the value mixed with
+// its key, each read and written whole, so that a slot read while another thread writes it
+// fails the key test.
+class SharedSlots {
+ public:
+  explicit SharedSlots(int bits)
+      : words_(std::size_t{2} << bits), mask_((std::size_t{1} << bits) - 1) {}
+  static std::size_t BytesAt(int bits) { return (std::size_t{2} << bits) * sizeof(std::uint64_t); }
+
+  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&words_[2 * (hash & mask_)]); }
+
+  // The value kept under `key` in the slot of `hash`, or false.
+  bool Find(std::uint64_t hash, std::uint64_t key, std::uint64_t& value) {
+    const std::size_t i = 2 * (hash & mask_);
+    value = Load(i + 1);
+    return (Load(i) ^ value) == key;
+  }
+
+  void Store(std::uint64_t hash, std::uint64_t key, std::uint64_t value) {
+    const std::size_t i = 2 * (hash & mask_);
+    Put(i, key ^ value);
+    Put(i + 1, value);
+  }
+
+ private:
+  std::uint64_t Load(std::size_t i) {
+    return std::atomic_ref<std::uint64_t>(words_[i]).load(std::memory_order_relaxed);
+  }
+  void Put(std::size_t i, std::uint64_t w) {
+    std::atomic_ref<std::uint64_t>(words_[i]).store(w, std::memory_order_relaxed);
+  }
+
+  ZeroedTable<std::uint64_t> words_;
+  std::size_t mask_;
+};
+
 // What is known of large regions in canonical form: a region's value, or beside which heaps
 // the mover wins. One entry per region, so that one look serves every heap; a newer region
 // takes the place of an older one. The search threads share the table. An entry is two
@@ -63,9 +99,8 @@ class ValueCache {
 // them, so that an entry read while another thread writes it fails the key test.
 class RecordTable {
  public:
-  explicit RecordTable(int bits)
-      : words_(std::size_t{2} << bits), mask_((std::size_t{1} << bits) - 1) {}
-  static std::size_t BytesAt(int bits) { return (std::size_t{2} << bits) * sizeof(std::uint64_t); }
+  explicit RecordTable(int bits) : slots_(bits) {}
+  static std::size_t BytesAt(int bits) { return SharedSlots::BytesAt(bits); }
 
   // -1 when the outcome of a region beside a heap is not known, else whether the mover wins.
   int Known(Bits region, int heap) {
@@ -84,7 +119,7 @@ class RecordTable {
   }
 
   // Starts to fetch a region's entry from memory, to be asked about soon.
-  void Prefetch(Bits region) const { __builtin_prefetch(&words_[2 * (HashBits(region) & mask_)]); }
+  void Prefetch(Bits region) const { slots_.Prefetch(HashBits(region)); }
 
   void Store(Bits region, int heap, bool wins) {
     std::uint64_t facts = FactsOf(region);
@@ -93,9 +128,7 @@ class RecordTable {
       facts = (facts & 0xFFFFFFFFu) | (static_cast<std::uint64_t>(heap) + 1) << 32;
     else if (heap < 32)
       facts |= std::uint64_t{1} << heap;
-    const std::size_t i = 2 * (HashBits(region) & mask_);
-    Put(i, KeyOf(region) ^ facts);
-    Put(i + 1, facts);
+    slots_.Store(HashBits(region), KeyOf(region), facts);
   }
 
  private:
@@ -103,20 +136,11 @@ class RecordTable {
 
   // The facts kept for a region, 0 when none.
   std::uint64_t FactsOf(Bits region) {
-    const std::size_t i = 2 * (HashBits(region) & mask_);
-    const std::uint64_t facts = Load(i + 1);
-    return (Load(i) ^ facts) == KeyOf(region) ? facts : 0;
+    std::uint64_t facts = 0;
+    return slots_.Find(HashBits(region), KeyOf(region), facts) ? facts : 0;
   }
 
-  std::uint64_t Load(std::size_t i) {
-    return std::atomic_ref<std::uint64_t>(words_[i]).load(std::memory_order_relaxed);
-  }
-  void Put(std::size_t i, std::uint64_t w) {
-    std::atomic_ref<std::uint64_t>(words_[i]).store(w, std::memory_order_relaxed);
-  }
-
-  ZeroedTable<std::uint64_t> words_;
-  std::size_t mask_;
+  SharedSlots slots_;
 };
 
 // How far a position is from being settled either way, from the mover's side: at least how
